@@ -1,0 +1,1 @@
+int tovrinPlaceholder() { return 0; }
