@@ -1,0 +1,30 @@
+// One linked GLSL program built from a vertex and a fragment shader file, registered at
+// start-up by the ShaderManager and made current by name while the scene tree is drawn.
+#pragma once
+
+#include <GL/glew.h>
+
+class Shader {
+public:
+    // Reads, compiles and links the pair; every failure is FATAL, so a returned Shader is ready.
+    Shader(const char* vertexPath, const char* fragmentPath);
+
+    // Reads a text file into a new zero-terminated buffer (caller frees it with delete[]);
+    // length is the number of characters read (line ends translated).
+    static bool readSource(const char* path, GLint& length, GLchar*& source);
+    // Logs a shader's or program's info log at DEBUG if it holds more than one character.
+    static void printInfoLog(GLuint object);
+
+    // Makes this program the GL program in use (glUseProgram).
+    void activate();
+    // Location of a uniform of this program, -1 if inactive; warns if this program is not in use.
+    GLint uniformLocation(const char* name) const;
+    // Location of a vertex attribute of this program, -1 if none; warns if this program is not in use.
+    GLint attributeLocation(const char* name) const;
+
+    GLuint program = 0;  // GL program name
+    bool ready = false;  // true only after a successful link
+
+    // The program Shader::activate last passed to glUseProgram (0 before the first activation).
+    static GLuint activeProgram;
+};
