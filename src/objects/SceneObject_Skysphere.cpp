@@ -1,0 +1,124 @@
+// SceneObject_Skysphere: the textured sky around the viewer, drawn in the main pass and inside
+// the mirrored scene. Construction uploads a unit sphere; every render step draws it with the
+// program and texture "skysphere", opening the water's program lock for its own draw if it is set.
+#include "objects/SceneObject_Skysphere.h"
+
+#include "camera/Camera.h"
+#include "foundation/Logger.h"
+#include "resources/GLError.h"
+#include "resources/ShaderManager.h"
+#include "resources/TextureManager.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// 28 latitude bands of 40 segments; the angles use these truncated values of pi and 2 pi.
+const int bandCount = 28;
+const int segmentCount = 40;
+const double halfTurn = 3.1415926;
+const double fullTurn = 6.2831852;
+const int doublesPerVertex = 5; // x, y, z, u, v
+
+// Appends the point of ring k, column j: ring 0 is the pole at z = +1, ring 28 the one at z = -1;
+// column 0 sits one segment before longitude 0, column 40 one segment before a full turn.
+void appendPoint(std::vector<double>& vertices, int ring, int column)
+{
+    const double latitude = (static_cast<double>(ring) / bandCount - 0.5) * halfTurn;
+    const double longitude = (column - 1) * fullTurn / segmentCount;
+    vertices.push_back(std::cos(longitude) * std::cos(latitude));
+    vertices.push_back(std::sin(longitude) * std::cos(latitude));
+    vertices.push_back(-std::sin(latitude));
+    vertices.push_back(static_cast<double>(column) / segmentCount);
+    vertices.push_back(static_cast<double>(ring) / bandCount);
+}
+
+} // namespace
+
+SceneObject_Skysphere::SceneObject_Skysphere()
+{
+    // One strip running band after band: for each band, ring i then ring i - 1 at every column.
+    std::vector<double> vertices;
+    vertices.reserve(bandCount * (segmentCount + 1) * 2 * doublesPerVertex);
+    for (int band = 1; band <= bandCount; ++band) {
+        for (int column = 0; column <= segmentCount; ++column) {
+            appendPoint(vertices, band, column);
+            appendPoint(vertices, band - 1, column);
+        }
+    }
+    std::vector<GLuint> indices(vertices.size() / doublesPerVertex);
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = static_cast<GLuint>(i);
+
+    // No clearing call first: an error left by earlier GL work is reported here as well.
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    glGenBuffers(1, &vertexBuffer);
+    glGenBuffers(1, &indexBuffer);
+
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(double), vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(GLuint), indices.data(), GL_STATIC_DRAW);
+    indexCount = static_cast<GLint>(indices.size());
+
+    // The vertex array object stays bound; render() binds both buffers again.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+
+    endGLErrorCheck();
+    Logger::instance().log(Logger::DEBUG, "SceneObject_SkySphere created");
+}
+
+// Changes no depth, blending or culling state: the sky takes whatever the surrounding pass set.
+// Leaves no buffer or vertex array object bound.
+void SceneObject_Skysphere::render()
+{
+    ShaderManager& shaders = ShaderManager::instance();
+    TextureManager& textures = TextureManager::instance();
+
+    glBindVertexArray(vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+
+    // Inside the mirrored scene the reflection program is locked; the sky keeps its own program.
+    const bool enteredLocked = shaders.locked;
+    shaders.locked = false;
+    shaders.pushShader();
+    shaders.activateShader("skysphere");
+    uploadMatrices(false);
+
+    Shader& shader = shaders.currentShader();
+
+    // The camera position as a translation, for the program to centre the sphere on the viewer.
+    const Vector3 eye = Camera::instance().position;
+    Matrix4 eyeTranslation;
+    eyeTranslation[12] = eye.x;
+    eyeTranslation[13] = eye.y;
+    eyeTranslation[14] = eye.z;
+    glUniformMatrix4fv(shader.uniformLocation("Camera_InverseTranslationMatrix"), 1, GL_FALSE,
+                       eyeTranslation.data());
+
+    const GLsizei stride = doublesPerVertex * sizeof(double);
+    const GLint position = shader.attributeLocation("in_Position");
+    const GLint texcoord = shader.attributeLocation("in_Texcoord");
+    glVertexAttribPointer(static_cast<GLuint>(position), 3, GL_DOUBLE, GL_FALSE, stride, nullptr);
+    glVertexAttribPointer(static_cast<GLuint>(texcoord), 2, GL_DOUBLE, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(3 * sizeof(double)));
+    glEnableVertexAttribArray(static_cast<GLuint>(position));
+    glEnableVertexAttribArray(static_cast<GLuint>(texcoord));
+
+    glUniform1i(shader.uniformLocation("color_texture"), textures.bindTexture("skysphere"));
+
+    glDrawElements(GL_TRIANGLE_STRIP, indexCount, GL_UNSIGNED_INT, nullptr);
+
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
+
+    textures.releaseTexture("skysphere");
+    shaders.restoreShader();
+    if (enteredLocked)
+        shaders.locked = true;
+}

@@ -1,0 +1,118 @@
+// SceneObject_Water: the sea, and the root of the mirrored scene drawn into "scene_reflection".
+// preRender switches GL and the shader manager into reflection mode for the children; render
+// switches back and draws the surface from the reflection, refraction, bump and shadow textures.
+#include "objects/SceneObject_Water.h"
+
+#include "foundation/Logger.h"
+#include "resources/GLError.h"
+#include "resources/ShaderManager.h"
+#include "resources/TextureManager.h"
+
+namespace {
+
+// A 200 x 200 square at height 0, as a four-vertex strip: positions first, then texture
+// coordinates running 0..100 across the plane (the bump texture repeats).
+const GLfloat squareData[20] = {
+    -100.0f, 0.0f, -100.0f,
+    -100.0f, 0.0f, 100.0f,
+    100.0f, 0.0f, -100.0f,
+    100.0f, 0.0f, 100.0f,
+    0.0f, 0.0f,
+    0.0f, 100.0f,
+    100.0f, 0.0f,
+    100.0f, 100.0f,
+};
+const GLsizeiptr texcoordOffset = 12 * sizeof(GLfloat);
+
+} // namespace
+
+SceneObject_Water::SceneObject_Water()
+{
+    beginGLErrorCheck();
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    glGenBuffers(1, &vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(squareData), squareData, GL_STATIC_DRAW);
+    endGLErrorCheck();
+    // The text is the one this node has always logged; log readers look for it.
+    Logger::instance().log(Logger::DEBUG, "SceneObject_SimpleTriangle created");
+}
+
+// Leaves GL in reflection mode (front-face culling, clip distance 0) and the shader manager
+// locked on the reflection program until render() runs after the children.
+void SceneObject_Water::preRender()
+{
+    if (renderPass == LightViewPass)
+        return;
+
+    // The children are mirrored about y = 0, which turns their winding around.
+    glCullFace(GL_FRONT);
+    glEnable(GL_CLIP_DISTANCE0);
+
+    ShaderManager& shaders = ShaderManager::instance();
+    if (!shaders.locked)
+        shaders.pushShader();
+    shaders.activateShader("phong_shader-reflection");
+    shaders.locked = true;
+
+    renderPass = ReflectionPass;
+}
+
+// Sets back-face culling and disables clip distance 0 outright rather than restoring what
+// was there before the node; the program pushed in preRender is popped here.
+void SceneObject_Water::render()
+{
+    if (renderPass == LightViewPass)
+        return;
+
+    glCullFace(GL_BACK);
+    glDisable(GL_CLIP_DISTANCE0);
+
+    ShaderManager& shaders = ShaderManager::instance();
+    TextureManager& textures = TextureManager::instance();
+    shaders.locked = false;
+    // No push: the entry preRender pushed is the one restored below.
+    shaders.activateShader("water");
+
+    const GLint reflectionUnit = textures.bindTexture("scene_reflection");
+    const GLint bumpUnit = textures.bindTexture("water_bump");
+    const GLint refractionUnit = textures.bindTexture("scene_refraction");
+
+    Shader& shader = shaders.currentShader();
+    const GLint position = shader.attributeLocation("in_Position");
+    const GLint texcoord = shader.attributeLocation("in_Texcoord");
+    const GLint refractionSampler = shader.uniformLocation("refraction_texture");
+    const GLint reflectionSampler = shader.uniformLocation("reflection_texture");
+    const GLint bumpSampler = shader.uniformLocation("water_texture");
+    const GLint shadowSampler = shader.uniformLocation("shadowmap");
+
+    // Only a water program that shades with the shadow map gets it bound.
+    const bool usesShadowMap = shadowSampler != -1;
+    if (usesShadowMap)
+        glUniform1i(shadowSampler, textures.bindTexture("fbo_light_color"));
+
+    glUniform1i(reflectionSampler, reflectionUnit);
+    glUniform1i(refractionSampler, refractionUnit);
+    glUniform1i(bumpSampler, bumpUnit);
+
+    uploadMatrices(true);
+
+    glBindVertexArray(vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glVertexAttribPointer(static_cast<GLuint>(position), 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glVertexAttribPointer(static_cast<GLuint>(texcoord), 2, GL_FLOAT, GL_FALSE, 0,
+                          reinterpret_cast<const void*>(texcoordOffset));
+    glEnableVertexAttribArray(static_cast<GLuint>(position));
+    glEnableVertexAttribArray(static_cast<GLuint>(texcoord));
+
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+
+    textures.releaseTexture("scene_reflection");
+    textures.releaseTexture("scene_refraction");
+    textures.releaseTexture("water_bump");
+    if (usesShadowMap)
+        textures.releaseTexture("fbo_light_color");
+
+    shaders.restoreShader();
+}
