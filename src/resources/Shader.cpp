@@ -1,0 +1,163 @@
+// One linked GLSL program built from a vertex and a fragment shader file, registered at
+// start-up by the ShaderManager and made current by name while the scene tree is drawn.
+#include "resources/Shader.h"
+
+#include "foundation/Logger.h"
+#include "resources/GLError.h"
+
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+GLuint Shader::activeProgram = 0;
+
+bool Shader::readSource(const char* path, GLint& length, GLchar*& source)
+{
+    Logger& logger = Logger::instance();
+    FILE* file = std::fopen(path, "r");
+    if (file == nullptr)
+        logger.log(Logger::FATAL, std::string("Could not read shader source code from ") + path);
+
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    if (size <= 0) {
+        std::fclose(file);
+        logger.log(Logger::FATAL, std::string("Could not read shader source code from ") + path +
+                                      " (File was empty)");
+    }
+
+    GLchar* buffer = new (std::nothrow) GLchar[size + 1];
+    if (buffer == nullptr) {
+        std::fclose(file);
+        logger.log(Logger::FATAL,
+                   std::string("Could not reserve memory for shader source code (reading ") + path + ")");
+    }
+
+    // Text-mode reading: a two-character line end becomes one line feed, whatever the platform
+    // does, so a file saved with CR LF compiles exactly like its LF twin.
+    GLint count = 0;
+    int c;
+    while ((c = std::fgetc(file)) != EOF) {
+        if (c == '\r') {
+            const int next = std::fgetc(file);
+            if (next == '\n') {
+                c = '\n';
+            } else if (next != EOF) {
+                std::ungetc(next, file);
+            }
+        }
+        buffer[count++] = static_cast<GLchar>(c);
+    }
+    buffer[count] = '\0';
+    std::fclose(file);
+
+    length = count;
+    source = buffer;
+    return true;
+}
+
+void Shader::printInfoLog(GLuint object)
+{
+    const bool isShader = glIsShader(object) == GL_TRUE;
+    GLint logLength = 0;
+    if (isShader)
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &logLength);
+    else
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &logLength);
+
+    std::vector<GLchar> log(logLength > 0 ? logLength : 1, '\0');
+    GLsizei written = 0;
+    if (isShader)
+        glGetShaderInfoLog(object, logLength, &written, log.data());
+    else
+        glGetProgramInfoLog(object, logLength, &written, log.data());
+
+    if (written > 1)
+        Logger::instance().log(Logger::DEBUG, std::string("Shader messages: \n") + log.data());
+}
+
+Shader::Shader(const char* vertexPath, const char* fragmentPath)
+{
+    Logger& logger = Logger::instance();
+    ready = false;
+    logger.log(Logger::TRACE, std::string("Initializing shader object, given filenames: ") + vertexPath +
+                                  " and " + fragmentPath);
+
+    GLint vertexLength = 0;
+    GLint fragmentLength = 0;
+    GLchar* vertexSource = nullptr;
+    GLchar* fragmentSource = nullptr;
+    if (!readSource(vertexPath, vertexLength, vertexSource) ||
+        !readSource(fragmentPath, fragmentLength, fragmentSource))
+        logger.log(Logger::FATAL, "Could not initialize shader program");
+
+    const GLuint vertexShader = glCreateShader(GL_VERTEX_SHADER);
+    const GLuint fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
+    glShaderSource(vertexShader, 1, &vertexSource, &vertexLength);
+    glShaderSource(fragmentShader, 1, &fragmentSource, &fragmentLength);
+
+    // Both compiles are issued before either status is read, so the vertex stage reports first.
+    glCompileShader(vertexShader);
+    glCompileShader(fragmentShader);
+
+    GLint status = 0;
+    glGetShaderiv(vertexShader, GL_COMPILE_STATUS, &status);
+    if (status == 0) {
+        printInfoLog(vertexShader);
+        logger.log(Logger::FATAL, "Could not compile vertex shader");
+    }
+    glGetShaderiv(fragmentShader, GL_COMPILE_STATUS, &status);
+    if (status == 0) {
+        printInfoLog(fragmentShader);
+        logger.log(Logger::FATAL, "Could not compile fragment shader");
+    }
+
+    const GLuint linked = glCreateProgram();
+    glAttachShader(linked, vertexShader);
+    glAttachShader(linked, fragmentShader);
+    glLinkProgram(linked);
+    glGetProgramiv(linked, GL_LINK_STATUS, &status);
+    if (status == 0) {
+        printInfoLog(linked);
+        logger.log(Logger::FATAL, "Could not link shader program");
+    }
+
+    logger.log(Logger::DEBUG, std::string("Successfully compiled and linked ") + vertexPath + " and " +
+                                  fragmentPath + " to a shader object");
+    program = linked;
+    ready = true;
+
+    // The shader objects stay attached to the program for its whole life.
+    delete[] vertexSource;
+    delete[] fragmentSource;
+}
+
+void Shader::activate()
+{
+    if (!ready) {
+        Logger::instance().log(Logger::ERROR, "Could not activate shader because it is not ready for use");
+        return;
+    }
+    beginGLErrorCheck();
+    glUseProgram(program);
+    endGLErrorCheck();
+    activeProgram = program;
+}
+
+GLint Shader::uniformLocation(const char* name) const
+{
+    if (activeProgram != program)
+        Logger::instance().log(Logger::WARNING,
+                               "While setting an uniform of an shader, the shader must be active!");
+    return glGetUniformLocation(program, name);
+}
+
+GLint Shader::attributeLocation(const char* name) const
+{
+    if (activeProgram != program)
+        Logger::instance().log(Logger::WARNING,
+                               "While setting an attribute of an shader, the shader must be active!");
+    return glGetAttribLocation(program, name);
+}

@@ -1,0 +1,197 @@
+// The process-wide registry of named 2D textures (image files loaded through DevIL, render-target
+// textures registered by their nodes) and the allocator of texture units that nodes bind them to per draw.
+#include "resources/TextureManager.h"
+
+#include "foundation/Logger.h"
+#include "resources/GLError.h"
+
+#include <IL/il.h>
+
+#include <string>
+
+namespace {
+
+// A core-profile glTexImage2D takes 8-bit RGB/RGBA/BGR/BGRA data as it comes from DevIL;
+// anything else (grey, grey-alpha, alpha, palette, 16-bit or float channels) is converted first.
+bool isUploadableAsIs(ILint format, ILint type)
+{
+    const bool colourFormat = format == IL_RGB || format == IL_RGBA || format == IL_BGR || format == IL_BGRA;
+    return colourFormat && type == IL_UNSIGNED_BYTE;
+}
+
+// Whether the bound DevIL image carries alpha, so that a conversion keeps it.
+bool hasAlpha(ILint format)
+{
+    if (format == IL_COLOUR_INDEX) {
+        const ILint palette = ilGetInteger(IL_PALETTE_TYPE);
+        return palette == IL_PAL_RGBA32 || palette == IL_PAL_BGRA32;
+    }
+    return format == IL_RGBA || format == IL_BGRA || format == IL_LUMINANCE_ALPHA || format == IL_ALPHA;
+}
+
+} // namespace
+
+TextureManager& TextureManager::instance()
+{
+    static TextureManager manager;
+    return manager;
+}
+
+void TextureManager::fillUnitList()
+{
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &unitCount);
+    for (GLint unit = 0; unit < unitCount; ++unit)
+        freeUnits.push_back(unit);
+    Logger::instance().log(Logger::DEBUG, std::to_string(unitCount) + " texture units available");
+}
+
+bool TextureManager::loadTexture(const std::string& name, const std::string& path, bool srgb)
+{
+    Logger& logger = Logger::instance();
+    if (!imageLibraryReady) {
+        ilInit();
+        // A render target built before the first load may have filled the list already.
+        if (unitCount < 0)
+            fillUnitList();
+        imageLibraryReady = true;
+        logger.log(Logger::TRACE, "DevIL initialized");
+    }
+    logger.log(Logger::TRACE, "try to load texture from \"" + path + "\"");
+
+    ILuint image = 0;
+    ilGenImages(1, &image);
+    ilBindImage(image);
+    if (!ilLoadImage(path.c_str())) {
+        ilDeleteImages(1, &image);
+        logger.log(Logger::ERROR, "Could not find texture file \"" + path + "\", loading failed.");
+        return false;
+    }
+
+    ILint format = ilGetInteger(IL_IMAGE_FORMAT);
+    const ILint type = ilGetInteger(IL_IMAGE_TYPE);
+    if (!isUploadableAsIs(format, type)) {
+        const ILenum target = hasAlpha(format) ? IL_RGBA : IL_RGB;
+        if (!ilConvertImage(target, IL_UNSIGNED_BYTE)) {
+            ilDeleteImages(1, &image);
+            logger.log(Logger::ERROR, "Could not convert texture file \"" + path +
+                                          "\" to 8-bit RGB or RGBA, loading failed.");
+            return false;
+        }
+        format = static_cast<ILint>(target);
+    }
+    const GLsizei width = ilGetInteger(IL_IMAGE_WIDTH);
+    const GLsizei height = ilGetInteger(IL_IMAGE_HEIGHT);
+    const ILubyte* pixels = ilGetData();
+
+    beginGLErrorCheck();
+    // No unit is selected for loading: the texture is created on whatever unit is active
+    // and stays bound there afterwards.
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+
+    // DevIL rows are tightly packed; RGB rows need not be a multiple of 4 bytes long.
+    GLint previousAlignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA, width, height, 0,
+                 static_cast<GLenum>(format), GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
+    ilDeleteImages(1, &image);
+
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    GLfloat maxAnisotropy = 0.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
+    if (4.0f <= maxAnisotropy)
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 4.0f);
+    else
+        logger.log(Logger::ERROR, "4x Ansitropic filtering not available by graphic hardware");
+    glGenerateMipmap(GL_TEXTURE_2D);
+    endGLErrorCheck();
+
+    // A name loaded again forgets its earlier texture and unit; the old GL texture stays alive.
+    textures[name] = texture;
+    units[name] = -1;
+    logger.log(Logger::DEBUG, "texture from \"" + path + "\" loaded to intern name \"" + name + "\"");
+    return true;
+}
+
+GLint TextureManager::bindTexture(const std::string& name)
+{
+    const auto texture = textures.find(name);
+    if (texture == textures.end())
+        Logger::instance().log(Logger::FATAL, "Texture \"" + name + "\" could not be found (not loaded?)");
+
+    GLint& unit = units[name];
+    if (freeUnits.empty()) {
+        Logger::instance().log(Logger::ERROR, "no free texture unit to use texture \"" + name + "\"");
+        // Every unit is taken: a bound name keeps its unit; any other gets unit 0 as a valid
+        // sampler value, with no GL binding and the registry left as it is.
+        return unit != -1 ? unit : 0;
+    }
+    if (unit != -1)
+        return unit;
+
+    unit = freeUnits.front();
+    freeUnits.pop_front();
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, texture->second);
+    return unit;
+}
+
+void TextureManager::releaseTexture(const std::string& name)
+{
+    const auto entry = units.find(name);
+    if (entry == units.end()) {
+        Logger::instance().log(Logger::ERROR, "not possible to release texture \"" + name +
+                                                  "\", no texture of that name is registered");
+        return;
+    }
+    if (entry->second == -1) {
+        Logger::instance().log(Logger::ERROR, "not possible to release texture unit used by texture \"" + name +
+                                                  "\", texture was not loaded in any unit!");
+        return;
+    }
+    // The texture stays bound to the unit in GL until another texture is bound there.
+    freeUnits.push_back(entry->second);
+    entry->second = -1;
+}
+
+void TextureManager::registerTexture(const std::string& name, GLuint texture)
+{
+    textures[name] = texture;
+    units[name] = -1;
+}
+
+GLint TextureManager::borrowUnit()
+{
+    if (freeUnits.empty()) {
+        if (unitCount < 0) {
+            // A render target built before any texture load: fill the list now, as the first load would.
+            Logger::instance().log(Logger::ERROR,
+                                   "texture unit borrowed before any texture was loaded, filling the unit list now");
+            fillUnitList();
+        } else {
+            // Every unit is held by a name: lend unit 0, which returnUnit will not put back twice.
+            Logger::instance().log(Logger::ERROR, "no free texture unit to borrow, lending unit 0");
+            return 0;
+        }
+    }
+    const GLint unit = freeUnits.front();
+    freeUnits.pop_front();
+    return unit;
+}
+
+void TextureManager::returnUnit(GLint unit)
+{
+    // A unit a name still holds stays with that name (only reached after a borrow with no free unit).
+    for (const auto& entry : units) {
+        if (entry.second == unit) {
+            Logger::instance().log(Logger::ERROR, "not possible to return texture unit " + std::to_string(unit) +
+                                                      ", it is used by texture \"" + entry.first + "\"");
+            return;
+        }
+    }
+    freeUnits.push_back(unit);
+}
