@@ -1,1 +1,0 @@
-int tovrinPlaceholder() { return 0; }
