@@ -40,21 +40,28 @@ typedef void (*GLFWmouseposfun)(int x, int y);
 typedef void (*GLFWmousebuttonfun)(int button, int action);
 typedef void (*GLFWmousewheelfun)(int position);
 
-// Initialises the library and starts the clock at 0; returns 1 on success, 0 otherwise.
+// Initialises the library and sets the clock to 0; returns 1 on success, 0 otherwise.
 int glfwInit();
 // Closes the window (if any) and shuts the library down.
 void glfwTerminate();
-// Seconds since glfwInit (or since the last glfwSetTime).
+// Seconds since glfwInit (or since the last glfwSetTime). The clock needs no display: it runs
+// from process start, so tests and tools without a window can read and drive it too.
 double glfwGetTime();
-// Sets the clock to `time` seconds; it runs on from there.
+// Sets the clock to `time` seconds; it runs on from there (or stands there while held).
 void glfwSetTime(double time);
+// Holds the clock still at its current time (true) or lets it run on from there (false),
+// so that tests and tools can step time exactly with glfwSetTime.
+void holdClock(bool hold);
 
 // Records a hint for the next glfwOpenWindow (hints are consumed by it).
 void glfwOpenWindowHint(int target, int hint);
-// Opens the one window with its context current; bit counts of 0 mean the library default.
-// Returns 1 on success, 0 on failure or when a window is already open.
+// Opens the one window with its context current. Colour bits of 0 take the library default;
+// depth and stencil bits are taken as given. Returns 1 on success, 0 on failure or when a window
+// is already open.
 int glfwOpenWindow(int width, int height, int redBits, int greenBits, int blueBits, int alphaBits,
                    int depthBits, int stencilBits, int mode);
+// Closes the window; GLFW_OPENED reports 0 from then on.
+void glfwCloseWindow();
 // Sets the window title.
 void glfwSetWindowTitle(const char* title);
 // GLFW_OPENED: 1 while the window is open and the user has not closed it; GLFW_ACTIVE: focused.
@@ -64,8 +71,8 @@ void glfwSwapBuffers();
 // Processes pending window events (callbacks run inside this call).
 void glfwPollEvents();
 
-// Callback registration; each takes effect for the open window. Registering the cursor callback
-// calls it once at once with the current cursor position.
+// Callback registration for the open window (ignored while none is open; closing it unregisters
+// all). Registering the cursor or wheel callback calls it at once with the current position.
 void glfwSetKeyCallback(GLFWkeyfun callback);
 void glfwSetMousePosCallback(GLFWmouseposfun callback);
 void glfwSetMouseButtonCallback(GLFWmousebuttonfun callback);
@@ -89,6 +96,7 @@ using WindowLayer::glfwGetTime;
 using WindowLayer::glfwSetTime;
 using WindowLayer::glfwOpenWindowHint;
 using WindowLayer::glfwOpenWindow;
+using WindowLayer::glfwCloseWindow;
 using WindowLayer::glfwSetWindowTitle;
 using WindowLayer::glfwGetWindowParam;
 using WindowLayer::glfwSwapBuffers;
