@@ -16,7 +16,6 @@ enum FMOD_RESULT : int {
     FMOD_ERR_OUTPUT_NODRIVERS = 9,      // no output device to play on
     FMOD_ERR_OUTPUT_INIT = 10,          // the output device could not be opened
     FMOD_ERR_CHANNEL_ALLOC = 11,        // every channel is busy
-    FMOD_ERR_INTERNAL = 12,             // the audio or decoder library failed unexpectedly
     FMOD_ERR_OUTPUT_CREATEBUFFER = 58,  // the device cannot serve the requested speaker layout
 };
 
