@@ -1,0 +1,33 @@
+# Asset generators: textures, the plant mesh and the camera flight. They are built from
+# tools/*.cpp and run on every build whose generator sources changed, writing straight into the
+# run directory, so `cmake --build` leaves textures/, models/ and camera.txt ready to use.
+add_library(tovrin_asset_lib STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/AssetNoise.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AssetImage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IslandShape.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TerrainTextures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlantTextures.cpp)
+target_include_directories(tovrin_asset_lib PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_compile_options(tovrin_asset_lib PRIVATE -Wall -Wextra)
+# The generators run inside every build; optimise them even in debug builds.
+target_compile_options(tovrin_asset_lib PRIVATE -O2)
+target_link_libraries(tovrin_asset_lib PUBLIC Threads::Threads)
+
+add_executable(make_textures ${CMAKE_CURRENT_LIST_DIR}/make_textures.cpp)
+target_link_libraries(make_textures PRIVATE tovrin_asset_lib)
+
+set(TOVRIN_TEXTURE_FILES
+  waterBump2.JPG skysphere2.jpg level1.png
+  terrain_gras.jpg terrain_gras_normal.jpg terrain_gras_bump.jpg
+  terrain_sand.jpg terrain_sand_normal.jpg terrain_sand_bump.jpg
+  stone09.jpg stone09n.jpg stone09b.jpg
+  Tovrin.color.jpg Tovrin.bump.jpg Tovrin.normal.jpg)
+list(TRANSFORM TOVRIN_TEXTURE_FILES PREPEND ${TOVRIN_RUN_DIR}/textures/ OUTPUT_VARIABLE TOVRIN_TEXTURE_OUTPUTS)
+
+add_custom_command(OUTPUT ${TOVRIN_TEXTURE_OUTPUTS}
+  COMMAND make_textures ${TOVRIN_RUN_DIR}
+  DEPENDS make_textures
+  COMMENT "Generating textures into ${TOVRIN_RUN_DIR}/textures"
+  VERBATIM)
+
+add_custom_target(tovrin_assets ALL DEPENDS ${TOVRIN_TEXTURE_OUTPUTS})
