@@ -64,35 +64,8 @@ void forgetWindow()
     mouseWheelCallback = nullptr;
 }
 
-void onKey(GLFWwindow*, int key, int, int action, int)
-{
-    const int key27 = keyFromGlfw3(key);
-    if (key27 == KeyUnknown || action == GLFW_REPEAT)
-        return;
-    if (action == GLFW_PRESS) {
-        if (!keysDown.insert(key27).second)
-            return;
-        if (keyCallback != nullptr)
-            keyCallback(key27, Press);
-    } else if (action == GLFW_RELEASE) {
-        if (keysDown.erase(key27) == 0)
-            return;
-        if (keyCallback != nullptr)
-            keyCallback(key27, Release);
-    }
-}
-
-void onCursorPos(GLFWwindow*, double x, double y)
-{
-    const int ix = static_cast<int>(std::floor(x));
-    const int iy = static_cast<int>(std::floor(y));
-    if (ix == cursorX && iy == cursorY)
-        return;
-    cursorX = ix;
-    cursorY = iy;
-    if (mousePosCallback != nullptr)
-        mousePosCallback(ix, iy);
-}
+void onKey(GLFWwindow*, int key, int, int action, int) { passGlfw3KeyEvent(key, action); }
+void onCursorPos(GLFWwindow*, double x, double y) { passGlfw3CursorEvent(x, y); }
 
 void onMouseButton(GLFWwindow*, int button, int action, int)
 {
@@ -119,6 +92,36 @@ int glfw3Profile(int profile27)
 }
 
 } // namespace
+
+void passGlfw3KeyEvent(int key, int action)
+{
+    const int key27 = keyFromGlfw3(key);
+    if (key27 == KeyUnknown || action == GLFW_REPEAT)
+        return;
+    if (action == GLFW_PRESS) {
+        if (!keysDown.insert(key27).second)
+            return;
+        if (keyCallback != nullptr)
+            keyCallback(key27, Press);
+    } else if (action == GLFW_RELEASE) {
+        if (keysDown.erase(key27) == 0)
+            return;
+        if (keyCallback != nullptr)
+            keyCallback(key27, Release);
+    }
+}
+
+void passGlfw3CursorEvent(double x, double y)
+{
+    const int ix = static_cast<int>(std::floor(x));
+    const int iy = static_cast<int>(std::floor(y));
+    if (ix == cursorX && iy == cursorY)
+        return;
+    cursorX = ix;
+    cursorY = iy;
+    if (mousePosCallback != nullptr)
+        mousePosCallback(ix, iy);
+}
 
 int keyFromGlfw3(int key)
 {

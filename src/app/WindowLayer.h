@@ -82,6 +82,10 @@ void glfwSetMousePos(int x, int y);
 
 // The 2.7 key code for a GLFW 3 key code (KeyUnknown for keys 2.7 did not have).
 int keyFromGlfw3(int glfw3Key);
+// What the open window does with a GLFW 3 key event (key, action) and cursor position: passes
+// them on to the 2.7 callbacks. Public so that tests can feed events without a keyboard.
+void passGlfw3KeyEvent(int glfw3Key, int glfw3Action);
+void passGlfw3CursorEvent(double x, double y);
 
 } // namespace WindowLayer
 
