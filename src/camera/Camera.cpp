@@ -171,7 +171,8 @@ void Camera::update()
     }
 
     previousView = view;
-    const Vector3 direction(static_cast<float>(std::sin(radians(yaw))), static_cast<float>(std::tan(radians(pitch))),
+    const Vector3 direction(static_cast<float>(std::sin(radians(yaw))),
+                            static_cast<float>(std::tan(radians(pitch))),
                             static_cast<float>(std::cos(radians(yaw))));
     view = lookAt(position, position + direction, worldUp);
 }
