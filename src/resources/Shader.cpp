@@ -37,9 +37,10 @@ bool Shader::readSource(const char* path, GLint& length, GLchar*& source)
 
     // Text-mode reading: a two-character line end becomes one line feed, whatever the platform
     // does, so a file saved with CR LF compiles exactly like its LF twin.
+    // Never more than the measured size, even if the file grew since it was measured.
     GLint count = 0;
     int c;
-    while ((c = std::fgetc(file)) != EOF) {
+    while (count < size && (c = std::fgetc(file)) != EOF) {
         if (c == '\r') {
             const int next = std::fgetc(file);
             if (next == '\n') {
