@@ -173,7 +173,7 @@ GLint TextureManager::borrowUnit()
                                    "texture unit borrowed before any texture was loaded, filling the unit list now");
             fillUnitList();
         } else {
-            // Every unit is held by a name: lend unit 0, which returnUnit will not put back twice.
+            // Every unit is held: lend unit 0; returnUnit keeps it off the list while a name holds it.
             Logger::instance().log(Logger::ERROR, "no free texture unit to borrow, lending unit 0");
             return 0;
         }
