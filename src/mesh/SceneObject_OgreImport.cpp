@@ -1,0 +1,233 @@
+// SceneObject_OgreImport: the plant node. At pipeline assembly it reads the mesh, loads the textures
+// named after it and uploads the first submesh; in every pass it draws all its instances at once.
+#include "mesh/SceneObject_OgreImport.h"
+
+#include "foundation/Logger.h"
+#include "mesh/Error.h"
+#include "mesh/Submesh.h"
+#include "resources/GLError.h"
+#include "resources/ShaderManager.h"
+#include "resources/TextureManager.h"
+
+#include <cstring>
+#include <iostream>
+
+namespace {
+
+// One vertex record: position, tangent, normal, texture coordinate; 11 floats, no padding.
+constexpr GLsizei vertexStride = 11 * sizeof(float);
+constexpr size_t positionOffset = 0;
+constexpr size_t tangentOffset = 12;
+constexpr size_t normalOffset = 24;
+constexpr size_t texcoordOffset = 36;
+
+// Shared by every plant node: the composed instance matrices, sent whole on every draw.
+// Entries past a node's instance count are never reached by its draw.
+float instanceStaging[SceneObject_OgreImport::maxInstances * 16];
+
+// Packs the submesh's separate arrays into the interleaved records the vertex buffer holds.
+std::vector<float> interleave(const Submesh& submesh)
+{
+    std::vector<float> records(11 * size_t(submesh.vertexCount));
+    for (size_t i = 0; i < size_t(submesh.vertexCount); ++i) {
+        float* record = &records[11 * i];
+        std::memcpy(record + positionOffset / 4, &submesh.positions[3 * i], 3 * sizeof(float));
+        std::memcpy(record + tangentOffset / 4, &submesh.tangents[3 * i], 3 * sizeof(float));
+        std::memcpy(record + normalOffset / 4, &submesh.normals[3 * i], 3 * sizeof(float));
+        std::memcpy(record + texcoordOffset / 4, &submesh.texcoords[2 * i], 2 * sizeof(float));
+    }
+    return records;
+}
+
+// Points an attribute the program declares at its part of the vertex record.
+void feedAttribute(GLint location, GLint size, size_t offset)
+{
+    if (location == -1) {
+        return;
+    }
+    glVertexAttribPointer(GLuint(location), size, GL_FLOAT, GL_FALSE, vertexStride,
+                          reinterpret_cast<const void*>(offset));
+    glEnableVertexAttribArray(GLuint(location));
+}
+
+// Binds a named texture for a sampler the program declares; true if it now holds a unit.
+bool bindSampler(Shader& shader, const char* sampler, bool available, const std::string& texture)
+{
+    const GLint location = shader.uniformLocation(sampler);
+    if (!available || location == -1) {
+        return false;
+    }
+    glUniform1i(location, TextureManager::instance().bindTexture(texture));
+    return true;
+}
+
+}  // namespace
+
+SceneObject_OgreImport::SceneObject_OgreImport() : SceneObject_OgreImport("models/Tovrin.mesh.xml") {}
+
+SceneObject_OgreImport::SceneObject_OgreImport(const std::string& meshFileName)
+{
+    // A broken mesh file is reported and leaves the node empty: the program goes on without plants.
+    try {
+        modelsManager.loadModel(meshFileName, meshFileName);
+    } catch (Error* error) {
+        std::cerr << "FEHLER: ";
+        error->print();
+        error->print();
+        delete error;
+    }
+    model = modelsManager.findModel(meshFileName);
+    textureStem = textureStemOf(meshFileName);
+
+    // The colour texture is required; bump and normal maps only select richer programs.
+    TextureManager& textures = TextureManager::instance();
+    hasColorTexture = textures.loadTexture(textureStem + "Color", "textures/" + textureStem + ".color.jpg", true);
+    if (!hasColorTexture) {
+        Logger::instance().log(Logger::FATAL, "Could not read color texture for model " + textureStem);
+    }
+    hasBumpTexture = textures.loadTexture(textureStem + "Bump", "textures/" + textureStem + ".bump.jpg", false);
+    hasNormalTexture =
+        textures.loadTexture(textureStem + "Normal", "textures/" + textureStem + ".normal.jpg", false);
+
+    // The VAO and both buffers stay bound; attributes are pointed at the buffer in every render step.
+    beginGLErrorCheck();
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    glGenBuffers(1, &vertexBuffer);
+    glGenBuffers(1, &indexBuffer);
+
+    // Without a model the buffers stay empty and every draw covers zero indices.
+    const Submesh* submesh = model != nullptr ? model->getSubmeshes().front() : nullptr;
+    const std::vector<float> records = submesh != nullptr ? interleave(*submesh) : std::vector<float>();
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(records.size() * sizeof(float)), records.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    indexCount = submesh != nullptr ? 3 * submesh->faceCount : 0;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCount) * 4, submesh != nullptr ? submesh->indices.get() : nullptr,
+                 GL_STATIC_DRAW);
+    endGLErrorCheck();
+
+    Logger& logger = Logger::instance();
+    logger.log(Logger::DEBUG, "Created new SceneObject_OgreImporter1 instance, loaded mesh from \"" + meshFileName + "\"");
+    logger.log(Logger::DEBUG, "  found corresponding textures:");
+    logger.log(Logger::DEBUG, "   " + textureStem + ".color.jpg");
+    if (hasBumpTexture) {
+        logger.log(Logger::DEBUG, "   " + textureStem + ".bump.jpg");
+    }
+    if (hasNormalTexture) {
+        logger.log(Logger::DEBUG, "   " + textureStem + ".normal.jpg");
+    }
+
+    // The GPU holds the geometry now; further submeshes of the file are never drawn.
+    delete model;
+    model = nullptr;
+}
+
+SceneObject_OgreImport::SceneObject_OgreImport(const SceneObject_OgreImport& source)
+    : SceneObject(),
+      textureStem(source.textureStem),
+      vertexArray(source.vertexArray),
+      vertexBuffer(source.vertexBuffer),
+      indexBuffer(source.indexBuffer),
+      indexCount(source.indexCount),
+      hasColorTexture(source.hasColorTexture),
+      hasBumpTexture(source.hasBumpTexture),
+      hasNormalTexture(source.hasNormalTexture)
+{
+    localMatrix = source.localMatrix;
+    children = source.children;
+}
+
+SceneObject_OgreImport::~SceneObject_OgreImport() = default;
+
+void SceneObject_OgreImport::addInstance(Matrix4 instance)
+{
+    if (instances.size() >= size_t(maxInstances)) {
+        Logger::instance().log(Logger::FATAL, "Only 128 instances of an object are allowed!");
+    }
+    instances.push_back(instance);
+}
+
+std::string SceneObject_OgreImport::textureStemOf(const std::string& meshFileName)
+{
+    std::string stem = meshFileName.substr(0, meshFileName.find('.'));
+    const size_t slash = stem.find('/');
+    if (slash != std::string::npos) {
+        stem.erase(0, slash + 1);
+    }
+    return stem;
+}
+
+// Leaves GL state changed: the VAO stays bound with its attribute arrays enabled, and the
+// active texture unit is the last one bound. Program stack and lock are left as found.
+void SceneObject_OgreImport::render()
+{
+    ShaderManager& shaders = ShaderManager::instance();
+    glBindVertexArray(vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+
+    // Inside a locked subtree (the mirrored scene) the locked program draws the plants.
+    if (!shaders.locked) {
+        shaders.pushShader();
+    }
+    if (renderPass == LightViewPass) {
+        shaders.activateShader("simple_shader");
+    } else if (hasBumpTexture && hasNormalTexture) {
+        shaders.activateShader("parallax_shader");
+    } else if (hasNormalTexture) {
+        shaders.activateShader("bump_shader");
+    } else {
+        shaders.activateShader("phong_shader");
+    }
+
+    uploadMatrices(true);
+    Shader& shader = shaders.currentShader();
+    const Matrix4 identity;
+    glUniformMatrix4fv(shader.uniformLocation("Model_TransformMatrix"), 1, GL_FALSE, identity.data());
+    uploadInstances();
+
+    const GLint positionLocation = shader.attributeLocation("in_Position");
+    const GLint tangentLocation = shader.attributeLocation("in_Tangent");
+    const GLint normalLocation = shader.attributeLocation("in_Normal");
+    const GLint texcoordLocation = shader.attributeLocation("in_Texcoord");
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    feedAttribute(positionLocation, 3, positionOffset);
+    feedAttribute(normalLocation, 3, normalOffset);
+    feedAttribute(texcoordLocation, 2, texcoordOffset);
+    feedAttribute(tangentLocation, 3, tangentOffset);
+
+    // Only samplers the program declares get a unit, and only those are released again.
+    const bool colorBound = bindSampler(shader, "color_texture", hasColorTexture, textureStem + "Color");
+    const bool normalBound = bindSampler(shader, "normal_texture", hasNormalTexture, textureStem + "Normal");
+    const bool bumpBound = bindSampler(shader, "height_texture", hasBumpTexture, textureStem + "Bump");
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    const bool shadowBound = bindSampler(shader, "shadowmap", true, "fbo_light_color");
+
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(instances.size()));
+
+    TextureManager& textures = TextureManager::instance();
+    if (colorBound) {
+        textures.releaseTexture(textureStem + "Color");
+    }
+    if (normalBound) {
+        textures.releaseTexture(textureStem + "Normal");
+    }
+    if (bumpBound) {
+        textures.releaseTexture(textureStem + "Bump");
+    }
+    if (shadowBound) {
+        textures.releaseTexture("fbo_light_color");
+    }
+    shaders.restoreShader();
+}
+
+void SceneObject_OgreImport::uploadInstances()
+{
+    // Composed like a child's world matrix: the node's world on the left, the instance on the right.
+    for (size_t k = 0; k < instances.size(); ++k) {
+        const Matrix4 composed = worldMatrix * instances[k];
+        std::memcpy(&instanceStaging[16 * k], composed.data(), 16 * sizeof(float));
+    }
+    glUniformMatrix4fv(ShaderManager::instance().currentShader().uniformLocation("Model_TransformMatrix"),
+                       maxInstances, GL_FALSE, instanceStaging);
+}
