@@ -1,6 +1,6 @@
 // The island's ground height (see IslandShape.h): a plateau meadow in the middle for the plants,
 // falling over grassy slopes to sandy beaches, a rocky massif in the north-west, a rounded hill
-// in the east and a rock stack off the south-west shore.
+// in the east, a low knoll in the south-east and a rock stack off the south-west shore.
 #include "IslandShape.h"
 
 #include "AssetNoise.h"
@@ -39,14 +39,14 @@ float worldRidged(float x, float z, float frequency, int octaves, uint32_t seed)
     return sum / norm;
 }
 
-// Shore profile: world height over the normalised distance d from the island's middle
-// (piecewise cubic through the points below, flat at both ends).
+// Shore profile: world height over the normalised distance d from the island's middle: a
+// monotone cubic through the points below (no terraces, no overshoot), flat beyond both ends.
 float shoreProfile(float d)
 {
     struct Point { float d, y; };
     static const Point points[] = {
-        {0.00f, kMeadowHeight}, {0.60f, kMeadowHeight}, {0.74f, 1.15f}, {0.86f, 0.45f},
-        {0.97f, 0.02f},         {1.06f, -0.45f},        {1.22f, -1.45f}, {1.42f, -2.0f},
+        {0.00f, kMeadowHeight}, {0.56f, kMeadowHeight}, {0.70f, 1.30f}, {0.80f, 0.85f},
+        {0.90f, 0.32f},         {0.98f, 0.03f},         {1.07f, -0.45f}, {1.22f, -1.45f}, {1.42f, -2.0f},
     };
     constexpr int count = sizeof(points) / sizeof(points[0]);
     if (d <= points[0].d)
@@ -56,9 +56,23 @@ float shoreProfile(float d)
     int i = 0;
     while (d > points[i + 1].d)
         ++i;
-    // Smooth step between neighbouring points: flat at every point, so the profile never overshoots.
-    const float t = (d - points[i].d) / (points[i + 1].d - points[i].d);
-    return mix(points[i].y, points[i + 1].y, t * t * (3.0f - 2.0f * t));
+    // Tangents: the mean of the neighbouring secants, zero at a turn and at both ends, limited so
+    // that the curve cannot overshoot (Fritsch-Carlson).
+    auto secant = [&](int k) { return (points[k + 1].y - points[k].y) / (points[k + 1].d - points[k].d); };
+    auto tangent = [&](int k) {
+        if (k == 0 || k == count - 1)
+            return 0.0f;
+        const float a = secant(k - 1), b = secant(k);
+        if (a * b <= 0.0f)
+            return 0.0f;
+        const float m = 0.5f * (a + b);
+        return std::copysign(std::min(std::fabs(m), 3.0f * std::min(std::fabs(a), std::fabs(b))), m);
+    };
+    const float h = points[i + 1].d - points[i].d;
+    const float t = (d - points[i].d) / h;
+    const float t2 = t * t, t3 = t2 * t;
+    return (2 * t3 - 3 * t2 + 1) * points[i].y + (t3 - 2 * t2 + t) * h * tangent(i)
+         + (-2 * t3 + 3 * t2) * points[i + 1].y + (t3 - t2) * h * tangent(i + 1);
 }
 
 // 1 inside the rectangle that holds the plant rows, falling smoothly to 0 over `margin`.
@@ -77,7 +91,7 @@ float mound(float x, float z, float cx, float cz, float radius, float height, fl
     if (r >= 1.0f)
         return 0.0f;
     const float falloff = (1.0f - r * r) * (1.0f - r * r);
-    const float ridges = worldRidged(x, z, 0.45f, 5, seed);
+    const float ridges = worldRidged(x, z, 0.32f, 5, seed);
     return height * falloff * ((1.0f - rockiness) + rockiness * 1.6f * ridges);
 }
 
@@ -86,20 +100,24 @@ float mound(float x, float z, float cx, float cz, float radius, float height, fl
 float groundHeight(float x, float z)
 {
     // Warp the coastline so it winds instead of drawing an ellipse.
-    const float wx = x + 1.3f * worldFbm(x, z, 0.12f, 3, 101u);
-    const float wz = z + 1.3f * worldFbm(x + 40.0f, z, 0.12f, 3, 202u);
+    const float wx = x + 2.4f * worldFbm(x, z, 0.09f, 3, 101u);
+    const float wz = z + 2.4f * worldFbm(x + 40.0f, z, 0.09f, 3, 202u);
     const float d = std::hypot((wx - 12.4f) / 9.6f, (wz - 12.6f) / 10.0f);
     float height = shoreProfile(d);
 
     // Gentle undulation of the slopes; the meadow stays level.
     const float meadow = meadowMask(x, z);
-    height += 0.18f * worldFbm(x, z, 0.35f, 4, 303u) * smoothStep(0.55f, 0.9f, d) * (1.0f - meadow);
+    const float slopes = smoothStep(0.5f, 0.75f, d) * (1.0f - smoothStep(0.85f, 1.0f, d));
+    height += (0.15f * worldFbm(x, z, 0.35f, 4, 303u) + 0.55f * std::max(0.0f, worldFbm(x, z, 0.16f, 3, 313u)))
+            * slopes * (1.0f - meadow);
     height += 0.015f * worldFbm(x, z, 1.1f, 2, 404u) * meadow;
 
-    // Relief beside the meadow: the rocky massif (north-west), the hill (east) and the stack (south-west).
+    // Relief beside the meadow: the rocky massif (north-west), the hill (east), the knoll (south-east)
+    // and the stack (south-west).
     float relief = mound(x, z, 5.2f, 5.6f, 5.6f, 4.4f, 0.55f, 505u);
     relief += mound(x, z, 20.3f, 9.0f, 3.8f, 1.9f, 0.35f, 606u);
     relief += mound(x, z, 3.2f, 21.4f, 1.9f, 3.4f, 0.6f, 707u);
+    relief += mound(x, z, 19.2f, 18.6f, 2.6f, 1.3f, 0.5f, 808u);
     height += relief * (1.0f - meadow);
 
     return std::clamp(height, kHeightBase, kHeightBase + kHeightScale);

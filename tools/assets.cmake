@@ -6,15 +6,19 @@ add_library(tovrin_asset_lib STATIC
   ${CMAKE_CURRENT_LIST_DIR}/AssetImage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IslandShape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TerrainTextures.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PlantTextures.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/PlantTextures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlantMesh.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FlightPath.cpp)
 target_include_directories(tovrin_asset_lib PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_compile_options(tovrin_asset_lib PRIVATE -Wall -Wextra)
 # The generators run inside every build; optimise them even in debug builds.
 target_compile_options(tovrin_asset_lib PRIVATE -O2)
 target_link_libraries(tovrin_asset_lib PUBLIC Threads::Threads)
 
-add_executable(make_textures ${CMAKE_CURRENT_LIST_DIR}/make_textures.cpp)
-target_link_libraries(make_textures PRIVATE tovrin_asset_lib)
+foreach(generator make_textures make_plant make_flight)
+  add_executable(${generator} ${CMAKE_CURRENT_LIST_DIR}/${generator}.cpp)
+  target_link_libraries(${generator} PRIVATE tovrin_asset_lib)
+endforeach()
 
 set(TOVRIN_TEXTURE_FILES
   waterBump2.JPG skysphere2.jpg level1.png
@@ -30,4 +34,17 @@ add_custom_command(OUTPUT ${TOVRIN_TEXTURE_OUTPUTS}
   COMMENT "Generating textures into ${TOVRIN_RUN_DIR}/textures"
   VERBATIM)
 
-add_custom_target(tovrin_assets ALL DEPENDS ${TOVRIN_TEXTURE_OUTPUTS})
+add_custom_command(OUTPUT ${TOVRIN_RUN_DIR}/models/Tovrin.mesh.xml
+  COMMAND make_plant ${TOVRIN_RUN_DIR}
+  DEPENDS make_plant
+  COMMENT "Generating the plant mesh into ${TOVRIN_RUN_DIR}/models"
+  VERBATIM)
+
+add_custom_command(OUTPUT ${TOVRIN_RUN_DIR}/camera.txt
+  COMMAND make_flight ${TOVRIN_RUN_DIR}
+  DEPENDS make_flight
+  COMMENT "Generating the camera flight ${TOVRIN_RUN_DIR}/camera.txt"
+  VERBATIM)
+
+add_custom_target(tovrin_assets ALL DEPENDS
+  ${TOVRIN_TEXTURE_OUTPUTS} ${TOVRIN_RUN_DIR}/models/Tovrin.mesh.xml ${TOVRIN_RUN_DIR}/camera.txt)

@@ -1,0 +1,22 @@
+// Build-time generator of the start-up camera flight. Usage: make_flight <run directory>
+// Writes <run directory>/camera.txt.
+#include "FlightPath.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <run directory>\n", argv[0]);
+        return 2;
+    }
+    const std::string path = std::string(argv[1]) + "/camera.txt";
+    const std::string text = tovrin_tools::flightText(tovrin_tools::buildFlight());
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0) {
+        std::fprintf(stderr, "make_flight: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    return 0;
+}
