@@ -1,0 +1,169 @@
+// The ambience through the real sound layer: SDL's disk audio driver records what would be
+// heard into a file (11 plays of the clip, then silence); without any device the stream plays
+// to nowhere; a missing or broken file prints one line and nothing else happens.
+#include "sound/SoundManager.h"
+
+#include "SoundFixtures.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int mixRate = 48000;  // the layer's mixer rate, which the disk driver records
+constexpr int outputChannels = 2;  // stereo: SDL's disk driver has no speaker layout of its own
+constexpr int quiet = 64;          // 16-bit sample values below this count as silence
+
+const char* const ambiencePath = "sounds/jungleNoise.mp3";
+
+// Records everything the layer plays into `file`, much faster than real time.
+void useDiskDriver(const char* file)
+{
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file, 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);  // milliseconds per buffer instead of its real duration
+}
+
+// Starts the manager and the ambience as the entry point does; returns what they printed.
+std::vector<std::string> startSound()
+{
+    tovrin_test::StdoutCapture capture;
+    soundManager = new SoundManager();
+    startAmbientSound();
+    return capture.finish();
+}
+
+// Reads the disk driver's recording once it holds at least `frames` frames (16-bit stereo).
+std::vector<std::int16_t> recording(const char* file, size_t frames)
+{
+    const size_t bytes = frames * outputChannels * sizeof(std::int16_t);
+    std::string data;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((data = tovrin_test::readFile(file)).size() < bytes && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::vector<std::int16_t> samples(data.size() / sizeof(std::int16_t));
+    memcpy(samples.data(), data.data(), samples.size() * sizeof(std::int16_t));
+    return samples;
+}
+
+class SdlSystemTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        delete soundManager;
+        soundManager = nullptr;
+    }
+};
+
+struct ClipCase {
+    int rate;    // sample rate of the clip
+    int frames;  // frames of one play (50 ms)
+};
+
+class AmbiencePlayback : public SdlSystemTest, public ::testing::WithParamInterface<ClipCase> {};
+
+TEST_P(AmbiencePlayback, PlaysTheClipElevenTimesWithoutGapsThenFallsSilent)
+{
+    const ClipCase clip = GetParam();
+    const auto mp3 = tovrin_test::encodeSineMp3(clip.rate, clip.frames, 441.0, 0.5);
+    tovrin_test::writeFile(ambiencePath, std::string(mp3.begin(), mp3.end()));
+    useDiskDriver("heard.raw");
+
+    EXPECT_EQ(std::vector<std::string>{}, startSound());
+    EXPECT_EQ(1, soundManager->numDrivers);
+    // Eleven plays at the mixer's rate, then half a second that must be silent.
+    const size_t playedFrames = static_cast<size_t>(11.0 * clip.frames * mixRate / clip.rate + 0.5);
+    const std::vector<std::int16_t> heard = recording("heard.raw", playedFrames + mixRate);
+    delete soundManager;
+    soundManager = nullptr;
+
+    // The left channel tells it all: the clip is mono and plays on both sides.
+    std::vector<int> left;
+    for (size_t i = 0; i + 1 < heard.size(); i += outputChannels) {
+        ASSERT_EQ(heard[i], heard[i + 1]) << "frame " << i / 2;
+        left.push_back(heard[i]);
+    }
+    size_t first = 0;
+    while (first < left.size() && std::abs(left[first]) < quiet)
+        ++first;
+    ASSERT_LT(first, left.size()) << "nothing but silence was played";
+    size_t last = left.size() - 1;
+    while (std::abs(left[last]) < quiet)
+        --last;
+    EXPECT_NEAR(static_cast<double>(playedFrames), static_cast<double>(last - first + 1), 12.0);
+    ASSERT_GT(left.size() - last, static_cast<size_t>(mixRate / 2)) << "the recording ends before the silence";
+
+    // No gap between plays: a 441 Hz sine at half scale is never quiet for more than a sample or two.
+    size_t quietRun = 0;
+    size_t longestQuietRun = 0;
+    double energy = 0.0;
+    for (size_t i = first; i <= last; ++i) {
+        quietRun = std::abs(left[i]) < quiet ? quietRun + 1 : 0;
+        longestQuietRun = std::max(longestQuietRun, quietRun);
+        energy += static_cast<double>(left[i]) * left[i];
+    }
+    EXPECT_LE(longestQuietRun, 3u);
+    EXPECT_NEAR(0.5 * 32767 / std::sqrt(2.0), std::sqrt(energy / (last - first + 1)), 600.0);
+    for (size_t i = last + 1; i < left.size(); ++i)
+        ASSERT_EQ(0, left[i]) << "sound after the eleventh play, frame " << i;
+}
+
+// At the mixer's rate the clip plays sample for sample; at the ambience's 44.1 kHz it is resampled.
+INSTANTIATE_TEST_SUITE_P(Rates, AmbiencePlayback, ::testing::Values(ClipCase{48000, 2400}, ClipCase{44100, 2205}),
+                         [](const ::testing::TestParamInfo<ClipCase>& info) {
+                             return "At" + std::to_string(info.param.rate) + "Hz";
+                         });
+
+TEST_F(SdlSystemTest, WithoutAnyDeviceTheAmbiencePlaysToNowhereAndStopsCleanly)
+{
+    const auto mp3 = tovrin_test::encodeSineMp3(44100, 4410, 441.0, 0.5);
+    tovrin_test::writeFile(ambiencePath, std::string(mp3.begin(), mp3.end()));
+    setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
+
+    EXPECT_EQ(std::vector<std::string>{}, startSound());
+    EXPECT_EQ(0, soundManager->numDrivers);
+    EXPECT_EQ(FMOD_OK, soundManager->result);
+    // Release in the middle of a play: the mixing thread must stop and join.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+struct BrokenFileCase {
+    const char* name;
+    const char* contents;  // null: no file at all
+    const char* line;      // the one line printed
+};
+
+class BrokenAmbience : public SdlSystemTest, public ::testing::WithParamInterface<BrokenFileCase> {};
+
+TEST_P(BrokenAmbience, PrintsOneLineAndPlaysNothing)
+{
+    const BrokenFileCase c = GetParam();
+    if (c.contents != nullptr)
+        tovrin_test::writeFile(ambiencePath, c.contents);
+    useDiskDriver("heard.raw");
+
+    EXPECT_EQ(std::vector<std::string>{c.line}, startSound());
+    const std::vector<std::int16_t> heard = recording("heard.raw", mixRate / 10);
+    for (std::int16_t sample : heard)
+        ASSERT_EQ(0, sample);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenAmbience,
+    ::testing::Values(BrokenFileCase{"Missing", nullptr, "FMOD error! (6) File not found."},
+                      BrokenFileCase{"NotAnMp3", "jungle noises, written down\n",
+                                     "FMOD error! (8) Unsupported file or audio format."},
+                      BrokenFileCase{"Empty", "", "FMOD error! (8) Unsupported file or audio format."}),
+    [](const ::testing::TestParamInfo<BrokenFileCase>& info) { return info.param.name; });
+
+} // namespace
