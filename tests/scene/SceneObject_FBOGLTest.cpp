@@ -218,34 +218,47 @@ TEST_F(SceneObject_FBOGLTest, AttachmentsHaveTheFormatsOfTheirKind)
 
 TEST_F(SceneObject_FBOGLTest, SceneDepthTextureSamplesNearest)
 {
-    // Scene depth 2 x 1 texels (0.25 | 0.75), sampled across a 4 x 1 float target: nearest filtering gives
-    // 0.25 0.25 0.75 0.75, linear filtering would blend the middle two texels.
-    SceneObject root;
-    SceneObject_FBO scene(2, 1);
-    ProbeNode depthWriter;
-    SceneObject_FBO samples(4, 1, "samples", true);
-    SceneObject_PostEffect copyDepth("copy", "fbo_scene_Z", "", "");
-    root.addChild(&scene);
-    scene.addChild(&depthWriter);
-    root.addChild(&samples);
-    samples.addChild(&copyDepth);
-    depthWriter.onPreRender = [](ProbeNode&) {
-        glEnable(GL_SCISSOR_TEST);
-        for (int x = 0; x < 2; ++x) {
-            glScissor(x, 0, 1, 1);
-            glClearDepth(x == 0 ? 0.25 : 0.75);
-            glClear(GL_DEPTH_BUFFER_BIT);
-        }
-        glDisable(GL_SCISSOR_TEST);
-        glClearDepth(1.0);
+    // A row of scene depth texels, copied across a float target of another width: every output is
+    // one of the texels, where linear filtering would blend neighbours.
+    const struct {
+        const char* what;
+        std::vector<double> depths;
+        std::vector<float> expected;
+    } cases[] = {
+        // Output centres fall at texel coordinates 0.5, 1.0 (boundary: the right texel), 1.5, 2.0.
+        {"magnified", {0.25, 0.75}, {0.25f, 0.25f, 0.75f, 0.75f}},
+        // Output centres fall at texel coordinates 1.25 and 3.75; linear would give 0.25 and 0.65.
+        {"minified", {0.1, 0.3, 0.5, 0.7, 0.9}, {0.3f, 0.7f}},
     };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int depthWidth = static_cast<int>(c.depths.size()), outputWidth = static_cast<int>(c.expected.size());
+        SceneObject root;
+        SceneObject_FBO scene(depthWidth, 1);
+        ProbeNode depthWriter;
+        SceneObject_FBO samples(outputWidth, 1, "samples", true);
+        SceneObject_PostEffect copyDepth("copy", "fbo_scene_Z", "", "");
+        root.addChild(&scene);
+        scene.addChild(&depthWriter);
+        root.addChild(&samples);
+        samples.addChild(&copyDepth);
+        depthWriter.onPreRender = [&](ProbeNode&) {
+            glEnable(GL_SCISSOR_TEST);
+            for (int x = 0; x < depthWidth; ++x) {
+                glScissor(x, 0, 1, 1);
+                glClearDepth(c.depths[x]);
+                glClear(GL_DEPTH_BUFFER_BIT);
+            }
+            glDisable(GL_SCISSOR_TEST);
+            glClearDepth(1.0);
+        };
 
-    root.traverse(Matrix4(), MainPass);
+        root.traverse(Matrix4(), MainPass);
 
-    const std::vector<float> texels = scene_test::readTextureRGBAFloat(samples.colorTexture, 4, 1);
-    const float expected[4] = {0.25f, 0.25f, 0.75f, 0.75f};
-    for (int x = 0; x < 4; ++x)
-        EXPECT_NEAR(texels[4 * x], expected[x], 1e-5f) << "texel " << x;
+        const std::vector<float> texels = scene_test::readTextureRGBAFloat(samples.colorTexture, outputWidth, 1);
+        for (int x = 0; x < outputWidth; ++x)
+            EXPECT_NEAR(texels[4 * x], c.expected[x], 1e-5f) << "output " << x;
+    }
 }
 
 TEST_F(SceneObject_FBOGLTest, FloatTargetStoresValuesBeyondTheByteRange)
