@@ -81,7 +81,8 @@ SceneObject_OgreImport::SceneObject_OgreImport(const std::string& meshFileName)
 
     // The colour texture is required; bump and normal maps only select richer programs.
     TextureManager& textures = TextureManager::instance();
-    hasColorTexture = textures.loadTexture(textureStem + "Color", "textures/" + textureStem + ".color.jpg", true);
+    hasColorTexture =
+        textures.loadTexture(textureStem + "Color", "textures/" + textureStem + ".color.jpg", true);
     if (!hasColorTexture) {
         Logger::instance().log(Logger::FATAL, "Could not read color texture for model " + textureStem);
     }
@@ -103,12 +104,13 @@ SceneObject_OgreImport::SceneObject_OgreImport(const std::string& meshFileName)
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(records.size() * sizeof(float)), records.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     indexCount = submesh != nullptr ? 3 * submesh->faceCount : 0;
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCount) * 4, submesh != nullptr ? submesh->indices.get() : nullptr,
-                 GL_STATIC_DRAW);
+    const int32_t* indices = submesh != nullptr ? submesh->indices.get() : nullptr;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCount) * 4, indices, GL_STATIC_DRAW);
     endGLErrorCheck();
 
     Logger& logger = Logger::instance();
-    logger.log(Logger::DEBUG, "Created new SceneObject_OgreImporter1 instance, loaded mesh from \"" + meshFileName + "\"");
+    logger.log(Logger::DEBUG,
+               "Created new SceneObject_OgreImporter1 instance, loaded mesh from \"" + meshFileName + "\"");
     logger.log(Logger::DEBUG, "  found corresponding textures:");
     logger.log(Logger::DEBUG, "   " + textureStem + ".color.jpg");
     if (hasBumpTexture) {
