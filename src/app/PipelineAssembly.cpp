@@ -1,12 +1,27 @@
-// Application::assemblePipeline: builds the render pipeline as one scene tree in the first frame,
-// and ownedNodes, which owns its nodes. For now the tree is an empty root group.
+// Application::assemblePipeline: builds the render pipeline as one scene tree in the first frame
+// (shadow map, scene target with reflection and refraction inside, bloom chain, final composition)
+// and scatters the plant instances; ownedNodes owns the nodes until the process exits.
 #include "app/PipelineAssembly.h"
 
 #include "app/Application.h"
+#include "mesh/SceneObject_OgreImport.h"
+#include "objects/SceneObject_LightSphere.h"
+#include "objects/SceneObject_Skysphere.h"
+#include "objects/SceneObject_Terrain.h"
+#include "objects/SceneObject_Water.h"
 #include "scene/SceneObject.h"
+#include "scene/SceneObject_FBO.h"
+#include "scene/SceneObject_PostEffect.h"
+#include "scene/SceneObject_RenderFromLight.h"
+
+#include <cstdlib>
 
 OwnedNodeList ownedNodes;
 
+// The list dies with the static objects, after glfwTerminate: no GL context is current any more.
+// Most nodes release nothing (their GL objects die with the context); the render targets and the
+// terrain still call glDelete* here, which with no current context the GL dispatcher drops without
+// an error or a message. Nothing else in a destructor reaches GL, the window or another registry.
 OwnedNodeList::~OwnedNodeList()
 {
     for (SceneObject* node : nodes)
@@ -19,7 +34,134 @@ SceneObject* OwnedNodeList::append(SceneObject* node)
     return node;
 }
 
+const PlantRun plantRuns[4] = {
+    {9.5f, 10, 8.8f},
+    {8.5f, 20, 13.8f},
+    {8.5f, 20, 14.5f},
+    {8.5f, 20, 15.2f},
+};
+
+PlantDraws drawPlant()
+{
+    // One statement per draw: the order of the calls is the layout.
+    PlantDraws draws;
+    draws.a = std::rand();
+    draws.b = std::rand();
+    draws.c = std::rand();
+    draws.angle = std::rand();
+    draws.z = std::rand();
+    draws.y = std::rand();
+    draws.x = std::rand();
+    return draws;
+}
+
+Matrix4 plantInstance(const PlantRun& run, int i, const PlantDraws& draws)
+{
+    const int a = draws.a % 100;
+    const int b = draws.b % 100;
+    const int c = draws.c % 100;
+    const float angle = float(draws.angle % 30 - 15);
+
+    // Single-precision sums. The row terms are integer quotients of the instance number: i / 10
+    // moves on by one unit every ten plants, (i % 3) / (i % 6 + 1) is never more than zero.
+    const float z = run.z0 + 0.002f * (draws.z % 100) + (i % 3) / ((i % 6) + 1);
+    const float y = 1.5f + 0.01f * (draws.y % run.yRange);
+    const float x = run.x0 + 0.002f * (draws.x % 100) + i / 10;
+
+    const Matrix4 identity;
+    const Matrix4 placed = translate(identity, Vector3(x, y, z));
+    // An axis of (0, 0, 0) has no direction (rotate would divide by its zero length): the plant stays upright.
+    if (a == 0 && b == 0 && c == 0)
+        return placed;
+    return placed * rotate(identity, angle, Vector3(float(c), float(b), float(a)));
+}
+
 void Application::assemblePipeline()
 {
-    rootNode = ownedNodes.append(new SceneObject());
+    // Render targets first: they register the textures that the nodes built after them read.
+    // Half and double window sizes are the integer parts of the products.
+    const int halfWidth = int(width * 0.5);
+    const int halfHeight = int(height * 0.5);
+    SceneObject_FBO* bloomVertical = new SceneObject_FBO(halfWidth, halfHeight, "bloom-blurred-vertical", false);
+    SceneObject_FBO* bloomHorizontal = new SceneObject_FBO(halfWidth, halfHeight, "bloom-blurred-horizontal", false);
+    SceneObject_FBO* bloomTarget = new SceneObject_FBO(halfWidth, halfHeight, "fbo_bloom", false);
+    SceneObject_FBO* sceneTarget = new SceneObject_FBO(int(width * 2.0), int(height * 2.0));
+    SceneObject_FBO* reflectionTarget = new SceneObject_FBO(halfWidth, halfHeight, "scene_reflection", false);
+    SceneObject_FBO* refractionTarget = new SceneObject_FBO(halfWidth, halfHeight, "scene_refraction", false);
+    // The shadow map has a fixed size, whatever the window, and float colour for the light depth.
+    SceneObject_FBO* lightTarget = new SceneObject_FBO(8192, 2048, "fbo_light_color", true);
+    for (SceneObject* target : {bloomVertical, bloomHorizontal, bloomTarget, sceneTarget, reflectionTarget,
+                                refractionTarget, lightTarget})
+        ownedNodes.append(target);
+
+    SceneObject* lightView = ownedNodes.append(new SceneObject_RenderFromLight());
+
+    SceneObject* bloomStep1 = ownedNodes.append(new SceneObject_PostEffect("bloom-step1", "fbo_scene", "", ""));
+    SceneObject* bloomStep2 =
+        ownedNodes.append(new SceneObject_PostEffect("bloom-step2", "bloom-blurred-vertical", "", ""));
+    SceneObject* bloomStep3 =
+        ownedNodes.append(new SceneObject_PostEffect("bloom-step3", "bloom-blurred-horizontal", "", ""));
+    SceneObject* bloomCombine =
+        ownedNodes.append(new SceneObject_PostEffect("bloom-combine", "fbo_scene", "fbo_bloom", "fbo_scene_Z"));
+
+    SceneObject* root = new SceneObject();
+    SceneObject* sceneGroup = new SceneObject();
+    SceneObject* landscape = new SceneObject();
+    SceneObject* sky = new SceneObject_Skysphere();
+    SceneObject* water = new SceneObject_Water();
+    SceneObject* terrain = new SceneObject_Terrain();
+    SceneObject_OgreImport* firstPlants = new SceneObject_OgreImport();
+    // The copy shares the mesh's GL objects and textures; it is made before either has instances.
+    SceneObject_OgreImport* secondPlants = new SceneObject_OgreImport(*firstPlants);
+    SceneObject* lightSphere = new SceneObject_LightSphere();
+    for (SceneObject* node : {root, sceneGroup, landscape, sky, water, terrain,
+                              static_cast<SceneObject*>(firstPlants), static_cast<SceneObject*>(secondPlants),
+                              lightSphere})
+        ownedNodes.append(node);
+
+    // The tree; child order is drawing order. The scene group is drawn twice (from the light, then
+    // into the scene target), the landscape group and the sky twice more into the reflection, the
+    // terrain once more into the refraction. Every texture is written before it is read.
+    root->addChild(bloomCombine);
+    bloomCombine->addChild(sceneTarget);
+    sceneTarget->addChild(lightTarget);
+    lightTarget->addChild(lightView);
+    lightView->addChild(sceneGroup);
+    sceneTarget->addChild(sceneGroup);
+    bloomCombine->addChild(bloomTarget);
+    bloomTarget->addChild(bloomStep3);
+    bloomStep3->addChild(bloomHorizontal);
+    bloomHorizontal->addChild(bloomStep2);
+    bloomStep2->addChild(bloomVertical);
+    bloomVertical->addChild(bloomStep1);
+    sceneGroup->addChild(sky);
+    sceneGroup->addChild(lightSphere);
+    sceneGroup->addChild(landscape);
+    landscape->addChild(terrain);
+    landscape->addChild(firstPlants);
+    landscape->addChild(secondPlants);
+    sceneGroup->addChild(refractionTarget);
+    refractionTarget->addChild(terrain);
+    sceneGroup->addChild(water);
+    water->addChild(reflectionTarget);
+    reflectionTarget->addChild(landscape);
+    reflectionTarget->addChild(sky);
+
+    rootNode = root;
+    sceneNode = landscape;
+
+    const Matrix4 identity;
+    terrain->setLocalMatrix(scale(identity, Vector3(25.0f, 25.0f, 25.0f)));
+
+    // rand is never seeded, so every run of the program places the plants alike.
+    SceneObject_OgreImport* const plantNodes[2] = {firstPlants, secondPlants};
+    for (int run = 0; run < 4; ++run) {
+        for (int i = 0; i < instancesPerRun; ++i)
+            plantNodes[run / 2]->addInstance(plantInstance(plantRuns[run], i, drawPlant()));
+    }
+
+    sky->setLocalMatrix(scale(identity, Vector3(100.0f, 100.0f, 100.0f)) *
+                        rotate(identity, 270.0f, Vector3(1.0f, 0.0f, 0.0f)));
+    // The mirror about y = 0: everything below the water node is drawn upside down.
+    water->setLocalMatrix(scale(identity, Vector3(1.0f, -1.0f, 1.0f)));
 }
