@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# Runs one end-to-end case of cases.sh against the real tovrin: a fresh working directory, a
+# private Xvfb unless a display is set, MESA_DEBUG=1 so every GL error is printed, then the
+# case's own steps (data set-up, run, window interaction) and expectations.
+# Usage: driver.sh <case name>   (environment: TOVRIN_EXE, TOVRIN_RUN_DIR, TOVRIN_ROOT)
+set -uo pipefail
+
+case_name="${1:?usage: driver.sh <case name>}"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+TOVRIN_ROOT="${TOVRIN_ROOT:-$(cd "$here/../.." && pwd)}"
+TOVRIN_EXE="${TOVRIN_EXE:?TOVRIN_EXE must name the tovrin executable}"
+TOVRIN_RUN_DIR="${TOVRIN_RUN_DIR:-$(dirname "$TOVRIN_EXE")}"
+
+source "$TOVRIN_ROOT/scripts/xvfb.sh"
+export MESA_DEBUG=1
+ulimit -c unlimited 2>/dev/null || true # a crash must be able to leave a core, so its absence means something
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/tovrin-e2e-$case_name-XXXXXX")"
+cd "$work" || exit 2
+
+failures=0
+tovrin_pid=""
+status=""
+
+fail() {
+  echo "FAILED: $*" >&2
+  failures=$((failures + 1))
+}
+
+# ---- data set-up -------------------------------------------------------------------------------
+
+# A copy of the build's run directory (shaders, textures, models, sounds, camera.txt), as shipped.
+setup_run_dir_copy() {
+  cp -r "$TOVRIN_RUN_DIR"/. . && rm -f tovrin log.txt camera_recorded.txt
+}
+
+# Stand-in data that lets the program start without the real assets: one trivial GLSL pair for
+# every program and a small image for every texture.
+setup_stand_in_data() {
+  mkdir -p shaders textures
+  local vs fs
+  for vs in bloom phong_shading phong_shading_water-reflection bump_shading simple-shading skysphere water \
+            heightmap heightmap-reflect heightmap-simple light-sphere; do
+    printf '#version 330 core\nin vec3 in_Position;\nvoid main() { gl_Position = vec4(in_Position, 1.0); }\n' \
+      > "shaders/$vs.vs"
+  done
+  for fs in bloom_step1 bloom_step2 bloom_step3 bloom_combine phong_shading phong_shading_water-reflection \
+            bump_shading parallax_shading simple-shading skysphere water heightmap heightmap-reflect \
+            heightmap-simple light-sphere; do
+    printf '#version 330 core\nout vec4 out_Color;\nvoid main() { out_Color = vec4(0.2, 0.4, 0.6, 1.0); }\n' \
+      > "shaders/$fs.fs"
+  done
+  local image
+  for image in waterBump2.JPG skysphere2.jpg level1.png terrain_gras.jpg terrain_gras_normal.jpg \
+               terrain_gras_bump.jpg terrain_sand.jpg terrain_sand_normal.jpg terrain_sand_bump.jpg \
+               stone09.jpg stone09n.jpg stone09b.jpg; do
+    convert -size 8x8 xc:'rgb(90,120,150)' "textures/$image"
+  done
+}
+
+# Writes text into a data file (creating folders), e.g. to break a shader.
+put_file() {
+  mkdir -p "$(dirname "$1")" && printf '%s' "$2" > "$1"
+}
+
+# ---- running -----------------------------------------------------------------------------------
+
+# Starts tovrin in the working directory; its output goes to stdout.txt and stderr.txt.
+start_tovrin() {
+  "$TOVRIN_EXE" > stdout.txt 2> stderr.txt &
+  tovrin_pid=$!
+}
+
+# Waits up to $1 seconds (default 60) for tovrin to end and keeps its exit status in $status;
+# a program still running then is killed and the case fails.
+wait_for_exit() {
+  local seconds="${1:-60}" tick
+  for ((tick = 0; tick < seconds * 10; tick++)); do
+    kill -0 "$tovrin_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$tovrin_pid" 2>/dev/null; then
+    fail "tovrin still running after $seconds s; killed"
+    kill -9 "$tovrin_pid" 2>/dev/null
+  fi
+  wait "$tovrin_pid"
+  status=$?
+  echo "tovrin exit status: $status"
+}
+
+# Runs tovrin to its end (at most $1 seconds).
+run_tovrin() {
+  start_tovrin
+  wait_for_exit "${1:-60}"
+}
+
+# Waits up to $2 seconds (default 60) for a window whose title matches the regular expression $1;
+# keeps its id in $window.
+window=""
+wait_for_title() {
+  local pattern="$1" seconds="${2:-60}" tick
+  window=""
+  for ((tick = 0; tick < seconds * 5; tick++)); do
+    window="$(xdotool search --name "$pattern" 2>/dev/null | head -n 1)"
+    [ -n "$window" ] && return 0
+    kill -0 "$tovrin_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  fail "no window titled /$pattern/ within $seconds s"
+  return 1
+}
+
+# The current title of the program's window.
+window_title() {
+  xdotool getwindowname "$window" 2>/dev/null
+}
+
+# Sends key presses (xdotool key names, e.g. Escape F5 w) to the focused program window.
+send_keys() {
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool key --delay 50 "$@"
+}
+
+# Saves a screenshot of the program's window to $1.
+screenshot() {
+  import -window "$window" "$1"
+}
+
+# ---- expectations ------------------------------------------------------------------------------
+
+expect_status() {
+  [ "$status" = "$1" ] || fail "exit status $status, expected $1"
+}
+
+# A failure status of the program's own choosing: non-zero and not a signal (no abort, no crash).
+expect_failure_status() {
+  if [ "$status" = 0 ]; then
+    fail "exit status 0, expected a failure"
+  elif [ "$status" -ge 128 ]; then
+    fail "exit status $status: ended by signal $((status - 128))"
+  fi
+}
+
+# $1 holds a line exactly equal to $2.
+expect_line() {
+  grep -qxF -- "$2" "$1" || { fail "$1 lacks the line: $2"; sed 's/^/    | /' "$1" >&2; }
+}
+
+expect_last_line() {
+  [ "$(tail -n 1 "$1")" = "$2" ] || { fail "$1 does not end with: $2"; sed 's/^/    | /' "$1" >&2; }
+}
+
+expect_file_text() {
+  [ "$(cat "$1")" = "$2" ] || { fail "$1 is not exactly: $2"; sed 's/^/    | /' "$1" >&2; }
+}
+
+expect_no_text() {
+  ! grep -qF -- "$2" "$1" || fail "$1 contains: $(grep -F -- "$2" "$1" | head -n 1)"
+}
+
+# No core file, no abort report, no C++ terminate message.
+expect_quiet_end() {
+  local cores
+  cores="$(ls core* 2>/dev/null)"
+  [ -z "$cores" ] || fail "core file left behind: $cores"
+  expect_no_text stderr.txt "terminate called"
+  expect_no_text stderr.txt "Aborted"
+}
+
+# Mesa prints every GL error with MESA_DEBUG=1.
+expect_no_gl_errors() {
+  expect_no_text stderr.txt "Mesa: User error"
+  expect_no_text stderr.txt "GL_INVALID"
+}
+
+# ---- run the case ------------------------------------------------------------------------------
+
+source "$here/cases.sh"
+if ! declare -F "case_$case_name" > /dev/null; then
+  echo "no case named $case_name in cases.sh" >&2
+  exit 2
+fi
+echo "case $case_name in $work"
+"case_$case_name"
+[ -n "$tovrin_pid" ] && kill -0 "$tovrin_pid" 2>/dev/null && kill -9 "$tovrin_pid" 2>/dev/null
+
+if [ "$failures" -gt 0 ]; then
+  echo "case $case_name: $failures failed expectation(s); working directory kept at $work" >&2
+  exit 1
+fi
+rm -rf "$work"
+echo "case $case_name passed"
