@@ -16,16 +16,61 @@ case_fatal_without_data() {
   expect_no_gl_errors
 }
 
-# Stand-in programs and images: the program reaches its frame loop, shows the frame-rate title
-# and ends on Esc with status 0, without a GL error.
+# The shipped data: the program reaches its frame loop, shows the frame-rate title and ends on
+# Esc with status 0, without a GL error.
 case_esc_quits_after_frames() {
-  setup_stand_in_data
+  setup_run_dir_copy
   start_tovrin
   wait_for_title "^Tovrin - by Quorvath, FPS:[0-9]+$" 60 || { wait_for_exit 5; return; }
   send_keys Escape
   wait_for_exit 30
   expect_status 0
   expect_line stderr.txt "DEBUG graphic initialized"
+  expect_quiet_end
+  expect_no_gl_errors
+}
+
+# A missing fragment shader in the middle of the program table: start-up builds the ten programs
+# before it and ends there with the FATAL report naming the file; no texture is loaded.
+case_missing_shader_stops_at_its_row() {
+  setup_stand_in_data
+  rm shaders/water.fs
+  run_tovrin 60
+  expect_failure_status
+  expect_last_line stderr.txt "FATAL Could not read shader source code from shaders/water.fs"
+  expect_file_text log.txt "FATAL Could not read shader source code from shaders/water.fs"
+  expect_line stderr.txt "DEBUG Successfully compiled and linked shaders/skysphere.vs and shaders/skysphere.fs to a shader object"
+  expect_no_text stderr.txt "shaders/heightmap.vs"
+  expect_no_text stderr.txt "texture"
+  expect_quiet_end
+  expect_no_gl_errors
+}
+
+# Keys through the X server: F5 starts a recording, W held for a second flies forward (along the
+# recorded heading) and, once released, the camera stands still: the held key's repeats do not
+# reach the camera, so press and release cancel exactly.
+case_f5_records_a_flight_that_stops_when_w_is_released() {
+  setup_run_dir_copy
+  start_tovrin
+  wait_for_title "^Tovrin - by Quorvath, FPS:[0-9]+$" 60 || { wait_for_exit 5; return; }
+  send_keys F5
+  sleep 0.5
+  xdotool keydown w; sleep 1; xdotool keyup w
+  sleep 1
+  send_keys Escape
+  wait_for_exit 30
+  expect_status 0
+  local lines forward still
+  lines=$(wc -l < camera_recorded.txt)
+  [ "$lines" -ge 10 ] || fail "only $lines samples in camera_recorded.txt"
+  awk 'NF != 6 { bad = 1 } END { exit bad }' camera_recorded.txt || fail "a sample without six numbers"
+  # Distance flown along the heading (yaw 0 looks along +z, 90 along +x): "t x y z yaw pitch".
+  forward=$(awk 'NR == 1 { x = $2; z = $4 }
+                 END { a = $5 * 3.14159265 / 180; print ($2 - x) * sin(a) + ($4 - z) * cos(a) }' camera_recorded.txt)
+  awk -v d="$forward" 'BEGIN { exit !(d > 0.5) }' || fail "W did not fly forward (moved $forward along the heading)"
+  # The last ten samples (after the release) all hold the same pose.
+  still=$(tail -n 10 camera_recorded.txt | awk '{ print $2, $3, $4 }' | sort -u | wc -l)
+  [ "$still" = 1 ] || fail "the camera kept moving after W was released"
   expect_quiet_end
   expect_no_gl_errors
 }

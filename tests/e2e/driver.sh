@@ -30,8 +30,18 @@ fail() {
 # ---- data set-up -------------------------------------------------------------------------------
 
 # A copy of the build's run directory (shaders, textures, models, sounds, camera.txt), as shipped.
+# A build that has not produced the data yet skips the case (status 77) instead of failing it.
 setup_run_dir_copy() {
-  cp -r "$TOVRIN_RUN_DIR"/. . && rm -f tovrin log.txt camera_recorded.txt
+  local needed
+  for needed in shaders/bloom.vs textures/level1.png models/Tovrin.mesh.xml sounds/jungleNoise.mp3 camera.txt; do
+    if [ ! -e "$TOVRIN_RUN_DIR/$needed" ]; then
+      echo "case $case_name skipped: $TOVRIN_RUN_DIR has no $needed yet"
+      rm -rf "$work"
+      exit 77
+    fi
+  done
+  cp -r "$TOVRIN_RUN_DIR"/. .
+  rm -f tovrin log.txt camera_recorded.txt stdout.txt stderr.txt screenshot.png
 }
 
 # Stand-in data that lets the program start without the real assets: one trivial GLSL pair for
@@ -103,7 +113,11 @@ wait_for_title() {
   for ((tick = 0; tick < seconds * 5; tick++)); do
     window="$(xdotool search --name "$pattern" 2>/dev/null | head -n 1)"
     [ -n "$window" ] && return 0
-    kill -0 "$tovrin_pid" 2>/dev/null || break
+    if ! kill -0 "$tovrin_pid" 2>/dev/null; then
+      fail "tovrin ended before showing a window titled /$pattern/; its last lines:"
+      tail -n 5 stderr.txt | sed 's/^/    | /' >&2
+      return 1
+    fi
     sleep 0.2
   done
   fail "no window titled /$pattern/ within $seconds s"
