@@ -21,11 +21,26 @@ int32_t wrap(int32_t i, int period)
 // Quintic fade: continuous second derivative, so normal maps built from the noise show no grid.
 float fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
 
+// Unit gradients in 32 directions (angle 2 pi k / 32 plus a small offset, so no gradient lies
+// on an axis): a table lookup instead of a sine and cosine per lattice point.
+struct GradientTable {
+    float x[32], y[32];
+    GradientTable()
+    {
+        for (int k = 0; k < 32; ++k) {
+            const double angle = 6.283185307179586 * (k + 0.37) / 32.0;
+            x[k] = static_cast<float>(std::cos(angle));
+            y[k] = static_cast<float>(std::sin(angle));
+        }
+    }
+};
+const GradientTable kGradients;
+
 // Dot product of the lattice point's pseudo-random unit gradient with the offset (dx, dy).
 float gradientDot(int32_t ix, int32_t iy, uint32_t seed, float dx, float dy)
 {
-    const float angle = hashUnit(ix, iy, seed) * 6.28318530718f;
-    return std::cos(angle) * dx + std::sin(angle) * dy;
+    const uint32_t k = hashPoint(ix, iy, seed) >> 27;
+    return kGradients.x[k] * dx + kGradients.y[k] * dy;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "AssetNoise.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -30,8 +31,6 @@ Vec3 normalize(Vec3 a)
 constexpr float kPi = 3.14159265f;
 constexpr int kFronds = 7;
 constexpr int kLeafletPairs = 9;
-// The rachis reaches this far below the crown, so plants set a little above the ground still touch it.
-constexpr float kRootDepth = 0.12f;
 
 // A one-sided surface patch: triangles wind counter-clockwise seen from the side it faces.
 struct Sheet {
@@ -145,7 +144,7 @@ void addRachisRibbon(const Rachis& rachis, PlantMesh& mesh)
     constexpr int stations = 9;
     std::vector<Vec3> centres, normals, axes;
     // A straight root piece below the crown, then the frond itself.
-    centres.push_back(Vec3{0.0f, -kRootDepth, 0.0f});
+    centres.push_back(Vec3{0.0f, -kPlantRootDepth, 0.0f});
     axes.push_back(Vec3{0.0f, 1.0f, 0.0f});
     normals.push_back(frondNormal(rachis, 0.0f));
     for (int k = 0; k < stations; ++k) {
@@ -177,7 +176,7 @@ void addLeaflet(Vec3 base, Vec3 axis, Vec3 normal, float length, float width, Pl
     const Vec3 right = cross(axis, normal);
     Sheet sheet;
     auto point = [&](float u, float v) {
-        const float halfWidth = 0.5f * width * std::pow(std::sin(kPi * v), 0.75f);
+        const float halfWidth = 0.5f * width * std::pow(std::max(0.0f, std::sin(kPi * v)), 0.75f);
         const float across = (u - 0.5f) * 2.0f;
         const float fold = -0.3f * halfWidth * std::fabs(across);
         const float curl = -0.22f * length * v * v;

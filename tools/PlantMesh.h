@@ -23,6 +23,9 @@ struct PlantMesh {
     std::vector<uint32_t> indices;
 };
 
+// How far the stems reach below the base, so that a plant set a little above the ground still touches it.
+constexpr float kPlantRootDepth = 0.2f;
+
 // A fern of seven fronds rising from its base at the origin (y up). Every leaf surface is
 // emitted twice, once per side, so it shows from both sides with back faces culled.
 PlantMesh buildFern();

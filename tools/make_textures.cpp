@@ -4,6 +4,7 @@
 #include "PlantTextures.h"
 #include "TerrainTextures.h"
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -38,26 +39,25 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Each job writes its own files; two threads share the work (the results do not depend on the split).
+    // Each job writes its own files, so the results do not depend on which thread runs it. Two
+    // threads take the jobs in turn, longest first.
     const std::vector<std::function<bool()>> jobs = {
-        [&] { return writeMaterial(dir, makeGrass(1024), "terrain_gras.jpg", "terrain_gras_normal.jpg", "terrain_gras_bump.jpg"); },
-        [&] { return writeJpeg(dir + "skysphere2.jpg", makeSky(1024), kColorQuality); },
         [&] { return writeMaterial(dir, makeStone(1024), "stone09.jpg", "stone09n.jpg", "stone09b.jpg"); },
+        [&] { return writeMaterial(dir, makeGrass(1024), "terrain_gras.jpg", "terrain_gras_normal.jpg", "terrain_gras_bump.jpg"); },
         [&] { return writeMaterial(dir, makeSand(1024), "terrain_sand.jpg", "terrain_sand_normal.jpg", "terrain_sand_bump.jpg"); },
+        [&] { return writeJpeg(dir + "skysphere2.jpg", makeSky(1024), kColorQuality); },
         [&] { return writePngBytes(dir + "level1.png", 512, 512, makeHeightMap(512)); },
         [&] { return writeJpeg(dir + "waterBump2.JPG", makeWaterWaves(512), kDataQuality); },
-        [&] {
-            const Material leaf = makeFernLeaf(512);
-            return writeMaterial(dir, leaf, "Tovrin.color.jpg", "Tovrin.normal.jpg", "Tovrin.bump.jpg");
-        },
+        [&] { return writeMaterial(dir, makeFernLeaf(512), "Tovrin.color.jpg", "Tovrin.normal.jpg", "Tovrin.bump.jpg"); },
     };
     std::vector<char> ok(jobs.size(), 0);
-    auto worker = [&](size_t first) {
-        for (size_t i = first; i < jobs.size(); i += 2)
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++)
             ok[i] = jobs[i]() ? 1 : 0;
     };
-    std::thread second(worker, 1);
-    worker(0);
+    std::thread second(worker);
+    worker();
     second.join();
 
     for (size_t i = 0; i < jobs.size(); ++i) {
