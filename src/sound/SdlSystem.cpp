@@ -89,8 +89,7 @@ FMOD_RESULT SdlSystem::setOutput(FMOD_OUTPUTTYPE newOutput)
 {
     if (initialized)
         return FMOD_ERR_INITIALIZED;
-    if (newOutput != FMOD_OUTPUTTYPE_AUTODETECT && newOutput != FMOD_OUTPUTTYPE_SDL &&
-        newOutput != FMOD_OUTPUTTYPE_NOSOUND)
+    if (newOutput != FMOD_OUTPUTTYPE_AUTODETECT && newOutput != FMOD_OUTPUTTYPE_NOSOUND)
         return FMOD_ERR_INVALID_PARAM;
     output = newOutput;
     return FMOD_OK;

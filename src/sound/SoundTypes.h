@@ -22,7 +22,6 @@ enum FMOD_RESULT : int {
 // Where the mixed sound goes.
 enum FMOD_OUTPUTTYPE : int {
     FMOD_OUTPUTTYPE_AUTODETECT = 0,  // SDL's audio output (the default)
-    FMOD_OUTPUTTYPE_SDL = 1,         // SDL's audio output, chosen explicitly
     FMOD_OUTPUTTYPE_NOSOUND = 2,     // mix and play in real time to nowhere
 };
 
@@ -38,7 +37,6 @@ enum FMOD_SPEAKERMODE : int {
 
 // Sample format of the software mixer's output.
 enum FMOD_SOUND_FORMAT : int {
-    FMOD_SOUND_FORMAT_NONE = 0,      // not a format
     FMOD_SOUND_FORMAT_PCM16 = 2,     // signed 16-bit integers
     FMOD_SOUND_FORMAT_PCMFLOAT = 5,  // 32-bit floats in [-1, 1]
 };
@@ -65,9 +63,7 @@ constexpr unsigned int FMOD_VERSION = 0x43207;          // version of this layer
 constexpr FMOD_CAPS FMOD_CAPS_NONE = 0x0;               // a plain hardware device
 constexpr FMOD_CAPS FMOD_CAPS_HARDWARE_EMULATED = 0x2;  // software sink with no hardware behind it
 constexpr FMOD_INITFLAGS FMOD_INIT_NORMAL = 0x0;        // no special behaviour
-constexpr FMOD_MODE FMOD_DEFAULT = 0x0;                 // play once, 2D, software
-constexpr FMOD_MODE FMOD_LOOP_OFF = 0x1;                // play once
-constexpr FMOD_MODE FMOD_LOOP_NORMAL = 0x2;             // repeat as often as the loop count says
+constexpr FMOD_MODE FMOD_LOOP_NORMAL = 0x2;             // repeat as often as the loop count says (else once)
 constexpr FMOD_MODE FMOD_2D = 0x8;                      // no positional processing
 constexpr FMOD_MODE FMOD_HARDWARE = 0x20;               // accepted; every sound is mixed in software here
 

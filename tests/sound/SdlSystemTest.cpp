@@ -137,6 +137,31 @@ TEST_F(SdlSystemTest, WithoutAnyDeviceTheAmbiencePlaysToNowhereAndStopsCleanly)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
+TEST_F(SdlSystemTest, CallsOutOfOrderOrOutOfRangeFailWithTheirOwnCodes)
+{
+    setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
+    FMOD::System* system = nullptr;
+    ASSERT_EQ(FMOD_OK, FMOD_System_Create(&system));
+    FMOD::Sound* sound = nullptr;
+    char name[8];
+    // Before init: no streams; no drivers to ask about.
+    EXPECT_EQ(FMOD_ERR_UNINITIALIZED, system->createStream(ambiencePath, FMOD_2D, nullptr, &sound));
+    EXPECT_EQ(nullptr, sound);
+    EXPECT_EQ(FMOD_ERR_INVALID_PARAM, system->getDriverInfo(0, name, sizeof name, nullptr));
+    EXPECT_EQ(FMOD_ERR_INVALID_PARAM, system->setDSPBufferSize(1024, 0));
+    // Without a device only the no-sound output can start.
+    EXPECT_EQ(FMOD_ERR_OUTPUT_NODRIVERS, system->init(100, FMOD_INIT_NORMAL, nullptr));
+    EXPECT_EQ(FMOD_OK, system->setOutput(FMOD_OUTPUTTYPE_NOSOUND));
+    EXPECT_EQ(FMOD_OK, system->init(100, FMOD_INIT_NORMAL, nullptr));
+    // After init the mixer's settings are fixed.
+    EXPECT_EQ(FMOD_ERR_INITIALIZED, system->setSpeakerMode(FMOD_SPEAKERMODE_STEREO));
+    EXPECT_EQ(FMOD_ERR_INITIALIZED, system->init(100, FMOD_INIT_NORMAL, nullptr));
+    // A handle the system did not make is refused, not played.
+    EXPECT_EQ(FMOD_ERR_INVALID_HANDLE,
+              system->playSound(FMOD_CHANNEL_FREE, reinterpret_cast<FMOD::Sound*>(name), false, nullptr));
+    EXPECT_EQ(FMOD_OK, system->release());
+}
+
 struct BrokenFileCase {
     const char* name;
     const char* contents;  // null: no file at all
