@@ -40,9 +40,9 @@ const Key kKeys[] = {
     // Over the south beach and up the grassy slope, turning west along the plant rows.
     {30.0, {16.2, 0.9, 21.5}, {12.5, 1.8, 13.0}},
     {35.0, {17.8, 2.3, 15.8}, {12.0, 1.9, 11.8}},
-    {40.0, {16.3, 2.3, 11.7}, {8.0, 1.9, 11.5}},
-    // Between the two rows of ferns, the rocky massif ahead.
-    {46.0, {10.5, 2.25, 11.6}, {4.0, 2.6, 8.0}},
+    {40.0, {16.4, 2.2, 12.4}, {8.0, 1.8, 13.2}},
+    // Close along the southern rows of ferns (on the left), the rocky massif ahead.
+    {46.0, {10.5, 2.15, 12.5}, {3.0, 2.4, 10.0}},
     // Climbing over the western shore to the overview.
     {52.0, {5.5, 4.5, 14.5}, {6.0, 3.0, 6.0}},
     {59.0, {2.0, 10.0, 24.0}, {12.5, 1.0, 12.0}},

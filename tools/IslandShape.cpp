@@ -117,7 +117,7 @@ float groundHeight(float x, float z)
     float relief = mound(x, z, 5.2f, 5.6f, 5.6f, 4.4f, 0.55f, 505u);
     relief += mound(x, z, 20.3f, 9.0f, 3.8f, 1.9f, 0.35f, 606u);
     relief += mound(x, z, 3.2f, 21.4f, 1.9f, 3.4f, 0.6f, 707u);
-    relief += mound(x, z, 19.2f, 18.6f, 2.6f, 1.3f, 0.5f, 808u);
+    relief += mound(x, z, 19.2f, 18.6f, 2.4f, 0.9f, 0.45f, 808u);
     height += relief * (1.0f - meadow);
 
     return std::clamp(height, kHeightBase, kHeightBase + kHeightScale);
