@@ -62,7 +62,7 @@ TEST(AmbienceGenerator, BuildsASeamlessFortySecondStereoLoop)
         EXPECT_LE(std::fabs(sample(0, channel) - sample(frames - 1, channel)), usualLargeStep)
             << "click at the loop point, channel " << channel;
     }
-    const size_t window = 44100 / 50;
+    const size_t window = 44100 / 20;
     const auto loudness = [&](size_t start) {
         double sum = 0.0;
         for (size_t i = start; i < start + window; ++i)
@@ -78,7 +78,7 @@ TEST(AmbienceGenerator, BuildsASeamlessFortySecondStereoLoop)
     for (size_t at = window; at + window <= frames; at += window)
         changes.push_back(levelChange(at));
     std::sort(changes.begin(), changes.end());
-    EXPECT_LE(levelChange(frames), changes[changes.size() * 95 / 100]) << "the level jumps at the loop point";
+    EXPECT_LE(levelChange(frames), changes[changes.size() * 90 / 100]) << "the level jumps at the loop point";
 }
 
 } // namespace

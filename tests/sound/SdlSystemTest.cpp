@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,17 +125,39 @@ INSTANTIATE_TEST_SUITE_P(Rates, AmbiencePlayback, ::testing::Values(ClipCase{480
                              return "At" + std::to_string(info.param.rate) + "Hz";
                          });
 
-TEST_F(SdlSystemTest, WithoutAnyDeviceTheAmbiencePlaysToNowhereAndStopsCleanly)
+// How far into the ambience file the decoder has read, from the kernel's view of our open files.
+long ambienceReadPosition()
 {
-    const auto mp3 = tovrin_test::encodeSineMp3(44100, 4410, 441.0, 0.5);
+    namespace fs = std::filesystem;
+    const fs::path ambience = fs::absolute(ambiencePath);
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(entry.path(), error) != ambience)
+            continue;
+        const std::string info = tovrin_test::readFile("/proc/self/fdinfo/" + entry.path().filename().string());
+        return std::stol(info.substr(info.find("pos:") + 4));
+    }
+    return -1;
+}
+
+TEST_F(SdlSystemTest, WithoutAnyDeviceTheAmbienceStreamsToNowhereInRealTime)
+{
+    const auto mp3 = tovrin_test::encodeSineMp3(44100, 2 * 44100, 441.0, 0.5);
     tovrin_test::writeFile(ambiencePath, std::string(mp3.begin(), mp3.end()));
     setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
 
     EXPECT_EQ(std::vector<std::string>{}, startSound());
     EXPECT_EQ(0, soundManager->numDrivers);
     EXPECT_EQ(FMOD_OK, soundManager->result);
-    // Release in the middle of a play: the mixing thread must stop and join.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The two-second clip is read bit by bit as it plays, not all at once and not ahead of time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const long early = ambienceReadPosition();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const long later = ambienceReadPosition();
+    EXPECT_GT(early, 0);
+    EXPECT_GT(later, early);
+    EXPECT_LT(later, static_cast<long>(mp3.size()) * 3 / 4);
+    // Released in the middle of a play: the mixing thread must stop and join (TearDown).
 }
 
 TEST_F(SdlSystemTest, CallsOutOfOrderOrOutOfRangeFailWithTheirOwnCodes)
