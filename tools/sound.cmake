@@ -6,7 +6,7 @@ target_compile_options(make_ambience PRIVATE -Wall -Wextra)
 if(LAME_FOUND)
   target_link_libraries(make_ambience PRIVATE PkgConfig::LAME)
 else()
-  # Debian's LAME package ships no pkg-config file on every release; the library name is fixed.
+  # Older LAME packages ship no pkg-config file; the library's name is fixed.
   target_link_libraries(make_ambience PRIVATE mp3lame)
 endif()
 

@@ -48,7 +48,7 @@ SoundManager::SoundManager()
         if (caps & FMOD_CAPS_HARDWARE_EMULATED)
             report(*this, system->setDSPBufferSize(1024, 10));
         report(*this, system->getDriverInfo(0, driverName, sizeof driverName, nullptr));
-        // SigmaTel chips crackle at their default format; float at 48 kHz plays cleanly.
+        // SigmaTel drivers play the default mixer format badly; float at 48 kHz suits them.
         if (strstr(driverName, "SigmaTel") != nullptr)
             report(*this, system->setSoftwareFormat(48000, FMOD_SOUND_FORMAT_PCMFLOAT, 0, 0,
                                                     FMOD_DSP_RESAMPLER_LINEAR));
