@@ -86,8 +86,9 @@ double surfaceNear(double x, double z)
         for (int k = 0; k < points; ++k) {
             const double angle = 6.283185307179586 * k / points;
             const double r = radius * ring / 2.0;
-            highest = std::max(highest, static_cast<double>(groundHeight(static_cast<float>(x + r * std::cos(angle)),
-                                                                         static_cast<float>(z + r * std::sin(angle))))); 
+            const float px = static_cast<float>(x + r * std::cos(angle));
+            const float pz = static_cast<float>(z + r * std::sin(angle));
+            highest = std::max(highest, static_cast<double>(groundHeight(px, pz)));
         }
     }
     return highest;

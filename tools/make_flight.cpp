@@ -1,5 +1,6 @@
 // Build-time generator of the start-up camera flight. Usage: make_flight <run directory>
 // Writes <run directory>/camera.txt.
+#include "AssetImage.h"
 #include "FlightPath.h"
 
 #include <cstdio>
@@ -13,7 +14,7 @@ int main(int argc, char** argv)
     }
     const std::string path = std::string(argv[1]) + "/camera.txt";
     const std::string text = tovrin_tools::flightText(tovrin_tools::buildFlight());
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = tovrin_tools::ensureDirectory(argv[1]) ? std::fopen(path.c_str(), "wb") : nullptr;
     if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0) {
         std::fprintf(stderr, "make_flight: cannot write %s\n", path.c_str());
         return 1;

@@ -42,13 +42,16 @@ int run(const std::string& program, const std::string& argument)
 
 TEST(Generators, WriteTheSameBytesOnEveryRun)
 {
+    // Each generator runs on its own into fresh directories, which it has to create.
+    int k = 0;
     for (const Generator& generator : generators()) {
-        ASSERT_EQ(run(generator.program, "first"), 0) << generator.program;
-        ASSERT_EQ(run(generator.program, "second"), 0) << generator.program;
+        const std::string first = "first/" + std::to_string(k), second = "second/" + std::to_string(k++);
+        ASSERT_EQ(run(generator.program, first), 0) << generator.program;
+        ASSERT_EQ(run(generator.program, second), 0) << generator.program;
         for (const std::string& output : generator.outputs) {
-            const std::string first = tovrin_test::readFile("first/" + output);
-            EXPECT_FALSE(first.empty()) << output;
-            EXPECT_TRUE(first == tovrin_test::readFile("second/" + output)) << output << " differs between runs";
+            const std::string bytes = tovrin_test::readFile(first + "/" + output);
+            EXPECT_FALSE(bytes.empty()) << output;
+            EXPECT_TRUE(bytes == tovrin_test::readFile(second + "/" + output)) << output << " differs between runs";
         }
     }
 }
