@@ -1,0 +1,96 @@
+// Command-line options of tovrin-bench (the program itself takes none): parsing, the usage text,
+// and the length of the recorded flight that sets the default number of frames.
+#include "BenchOptions.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// Reads a number that must use up the whole text.
+bool parseNumber(const std::string& text, double& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return *end == '\0' && std::isfinite(value);
+}
+
+} // namespace
+
+const char* benchUsage()
+{
+    return "usage: tovrin-bench [--frames N] [--step SECONDS] [--out DIR] [--shots T1,T2,...] [--no-floors]\n"
+           "Run it in the run directory (shaders/ textures/ models/ camera.txt).\n"
+           "  --frames N      frames along the flight (default: the whole of camera.txt)\n"
+           "  --step SECONDS  clock step between frames (default 1)\n"
+           "  --out DIR       directory for summary.csv, frames.csv, frame_times.png, screenshots\n"
+           "                  (default bench-results)\n"
+           "  --shots LIST    flight times in seconds whose frames are saved as PNG\n"
+           "  --no-floors     skip the cleared-targets and one-colour floors\n";
+}
+
+bool parseBenchOptions(int argc, char** argv, BenchOptions& options, std::string& error)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (option == "--no-floors") {
+            options.floors = false;
+            continue;
+        }
+        if (option != "--frames" && option != "--step" && option != "--out" && option != "--shots") {
+            error = "unknown option " + option;
+            return false;
+        }
+        if (i + 1 >= argc) {
+            error = option + " needs a value";
+            return false;
+        }
+        const std::string value = argv[++i];
+        double number = 0.0;
+        if (option == "--frames") {
+            if (!parseNumber(value, number) || number < 1 || number != std::floor(number) || number > 1e6) {
+                error = "--frames needs a whole number of at least 1, not " + value;
+                return false;
+            }
+            options.frames = int(number);
+        } else if (option == "--step") {
+            if (!parseNumber(value, number) || number <= 0.0) {
+                error = "--step needs a positive number of seconds, not " + value;
+                return false;
+            }
+            options.step = number;
+        } else if (option == "--out") {
+            options.outputDirectory = value;
+        } else {
+            std::stringstream list(value);
+            std::string item;
+            while (std::getline(list, item, ',')) {
+                if (!parseNumber(item, number) || number < 0.0) {
+                    error = "--shots needs flight times of at least 0 seconds, not " + item;
+                    return false;
+                }
+                options.shotTimes.push_back(number);
+            }
+        }
+    }
+    return true;
+}
+
+double flightDuration(const std::string& cameraFile)
+{
+    // Six numbers per sample, the time first; times increase, so the last one is the length.
+    std::ifstream file(cameraFile);
+    double values[6];
+    double last = -1.0;
+    while (file >> values[0] >> values[1] >> values[2] >> values[3] >> values[4] >> values[5])
+        last = values[0];
+    return last;
+}

@@ -1,0 +1,22 @@
+// Command-line options of tovrin-bench: how many frames along the recorded flight, the clock step
+// between them, where the report goes and at which flight times to keep reference screenshots.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct BenchOptions {
+    int frames = 0;                   // frames along the flight; 0 = enough to cover camera.txt
+    double step = 1.0;                // clock seconds between two frames
+    std::string outputDirectory = "bench-results"; // CSVs, chart and screenshots
+    std::vector<double> shotTimes;    // flight times (s) whose frames are saved as PNG
+    bool floors = true;               // also draw the two floors at every flight time
+    bool help = false;                // print the usage and stop
+};
+
+// Parses argv; on a bad option writes the reason to `error` and returns false.
+bool parseBenchOptions(int argc, char** argv, BenchOptions& options, std::string& error);
+// The usage text printed by --help and after a bad option.
+const char* benchUsage();
+// Length of the flight in camera.txt (time stamp of its last sample), or -1 if it cannot be read.
+double flightDuration(const std::string& cameraFile);

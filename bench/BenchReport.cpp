@@ -1,0 +1,194 @@
+// The benchmark's report: spreads of frame and pass times per mode, the ratios of the real frame
+// to the two floors, the aims, and the same figures as CSV for spreadsheets and the chart.
+#include "BenchReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+// Frame times of one mode over all samples.
+std::vector<double> frameTimes(const BenchResults& results, int mode)
+{
+    std::vector<double> values;
+    for (const FrameSample& sample : results.samples)
+        values.push_back(sample.frameMs[mode]);
+    return values;
+}
+
+// Times of one pass in one mode over all samples.
+std::vector<double> passTimes(const BenchResults& results, int mode, int pass)
+{
+    std::vector<double> values;
+    for (const FrameSample& sample : results.samples)
+        values.push_back(sample.passMs[mode][pass]);
+    return values;
+}
+
+// a / b, or 0 when b is 0.
+double ratio(double a, double b)
+{
+    return b > 0.0 ? a / b : 0.0;
+}
+
+// One summary line: name and value, as the table and summary.csv both list them.
+struct Figure {
+    std::string name;
+    double value;
+};
+
+// The summary figures in report order.
+std::vector<Figure> summaryFigures(const BenchResults& results)
+{
+    std::vector<Figure> figures = {
+        {"startup_to_first_frame_ms", results.startupMs},
+        {"startup_window_ms", results.windowMs},
+        {"startup_programs_textures_ms", results.registrationMs},
+        {"startup_first_frame_ms", results.firstFrameMs},
+        {"frames", double(results.samples.size())},
+        {"step_s", results.step},
+    };
+    const int modes = results.floors ? FrameModeCount : 1;
+    for (int mode = 0; mode < modes; ++mode) {
+        const Spread spread = spreadOf(frameTimes(results, mode));
+        const std::string prefix = std::string(frameModeName(mode)) + "_frame_";
+        figures.push_back({prefix + "median_ms", spread.median});
+        figures.push_back({prefix + "p90_ms", spread.p90});
+        figures.push_back({prefix + "max_ms", spread.max});
+    }
+    for (int mode = 0; mode < modes; ++mode) {
+        for (int pass = 0; pass < PassCount; ++pass)
+            figures.push_back({std::string(frameModeName(mode)) + "_gpu_" + passName(pass) + "_median_ms",
+                               spreadOf(passTimes(results, mode, pass)).median});
+    }
+    if (results.floors) {
+        const double real = spreadOf(frameTimes(results, RealFrame)).median;
+        figures.push_back({"ratio_real_to_cleared", ratio(real, spreadOf(frameTimes(results, ClearedFloor)).median)});
+        figures.push_back({"ratio_real_to_one_colour", ratio(real, spreadOf(frameTimes(results, OneColourFloor)).median)});
+    }
+    figures.push_back({"peak_resident_MiB", results.peakResidentMiB});
+    figures.push_back({"gl_errors", double(results.glErrors)});
+    return figures;
+}
+
+} // namespace
+
+Spread spreadOf(std::vector<double> values)
+{
+    Spread spread;
+    if (values.empty())
+        return spread;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    spread.median = n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+    // Nearest rank: the smallest value with at least 90 % of the set at or below it.
+    const size_t rank = size_t(std::ceil(0.9 * double(n)));
+    spread.p90 = values[rank == 0 ? 0 : rank - 1];
+    spread.max = values.back();
+    return spread;
+}
+
+void printReport(const BenchResults& results)
+{
+    const int modes = results.floors ? FrameModeCount : 1;
+    std::printf("\nTovrin benchmark: %zu frames along camera.txt, %.3g s apart, %d x %d\n",
+                results.samples.size(), results.step, results.width, results.height);
+    std::printf("renderer: %s\n\n", results.renderer.c_str());
+
+    std::printf("start-up to first frame  %9.1f ms  (window %.1f, programs and textures %.1f, first frame %.1f)\n\n",
+                results.startupMs, results.windowMs, results.registrationMs, results.firstFrameMs);
+
+    std::printf("frame time (ms, glFinish)   median      p90      max\n");
+    static const char* const labels[FrameModeCount] = {"real frame", "floor: targets cleared",
+                                                       "floor: one-colour shaders"};
+    for (int mode = 0; mode < modes; ++mode) {
+        const Spread spread = spreadOf(frameTimes(results, mode));
+        std::printf("  %-25s %8.1f %8.1f %8.1f\n", labels[mode], spread.median, spread.p90, spread.max);
+    }
+
+    std::printf("\nGPU time per pass (median ms)");
+    for (int mode = 0; mode < modes; ++mode)
+        std::printf(" %11s", frameModeName(mode));
+    std::printf("   share of real\n");
+    const double realGpu = [&] {
+        double sum = 0.0;
+        for (int pass = 0; pass < PassCount; ++pass)
+            sum += spreadOf(passTimes(results, RealFrame, pass)).median;
+        return sum;
+    }();
+    for (int pass = 0; pass < PassCount; ++pass) {
+        std::printf("  %-27s", passName(pass));
+        for (int mode = 0; mode < modes; ++mode)
+            std::printf(" %11.1f", spreadOf(passTimes(results, mode, pass)).median);
+        std::printf("   %5.1f %%\n", 100.0 * ratio(spreadOf(passTimes(results, RealFrame, pass)).median, realGpu));
+    }
+    if (!results.gpuTiming)
+        std::printf("  (the driver's timer queries count no time: pass times are zero)\n");
+    if (!results.missingPasses.empty()) {
+        std::printf("  not found in the tree:");
+        for (const std::string& pass : results.missingPasses)
+            std::printf(" %s", pass.c_str());
+        std::printf("\n");
+    }
+
+    const Spread real = spreadOf(frameTimes(results, RealFrame));
+    if (results.floors) {
+        const double cleared = spreadOf(frameTimes(results, ClearedFloor)).median;
+        const double oneColour = spreadOf(frameTimes(results, OneColourFloor)).median;
+        std::printf("\nreal / cleared floor        %6.2f   (the cleared targets alone are %.0f %% of the real frame)\n",
+                    ratio(real.median, cleared), 100.0 * ratio(cleared, real.median));
+        std::printf("real / one-colour floor     %6.2f   (one-colour shading is %.0f %% of the real frame)\n",
+                    ratio(real.median, oneColour), 100.0 * ratio(oneColour, real.median));
+    }
+    std::printf("\npeak resident memory        %8.1f MiB\n", results.peakResidentMiB);
+    std::printf("GL errors                   %6d\n", results.glErrors);
+
+    // The aims: they describe the run, they do not fail it.
+    std::printf("\naims (llvmpipe, 2 cores):\n");
+    if (results.floors) {
+        const double oneColour = spreadOf(frameTimes(results, OneColourFloor)).median;
+        std::printf("  median <= 2 x one-colour floor   %-4s (%.2f x)\n",
+                    real.median <= 2.0 * oneColour ? "met" : "not", ratio(real.median, oneColour));
+    }
+    std::printf("  at least 1 frame per second      %-4s (%.2f fps at the median)\n",
+                real.median <= 1000.0 ? "met" : "not", ratio(1000.0, real.median));
+    std::printf("  first frame within 3 s           %-4s (%.2f s)\n", results.startupMs <= 3000.0 ? "met" : "not",
+                results.startupMs / 1000.0);
+    for (const std::string& shot : results.screenshots)
+        std::printf("screenshot: %s\n", shot.c_str());
+    std::fflush(stdout);
+}
+
+bool writeCsvFiles(const BenchResults& results, const std::string& directory)
+{
+    std::ofstream summary(directory + "/summary.csv");
+    summary << "metric,value\n";
+    for (const Figure& figure : summaryFigures(results))
+        summary << figure.name << ',' << figure.value << '\n';
+
+    std::ofstream frames(directory + "/frames.csv");
+    const int modes = results.floors ? FrameModeCount : 1;
+    frames << "frame,flight_time_s";
+    for (int mode = 0; mode < modes; ++mode)
+        frames << ',' << frameModeName(mode) << "_frame_ms";
+    for (int mode = 0; mode < modes; ++mode) {
+        for (int pass = 0; pass < PassCount; ++pass)
+            frames << ',' << frameModeName(mode) << "_gpu_" << passName(pass) << "_ms";
+    }
+    frames << '\n';
+    for (const FrameSample& sample : results.samples) {
+        frames << sample.frame << ',' << sample.flightTime;
+        for (int mode = 0; mode < modes; ++mode)
+            frames << ',' << sample.frameMs[mode];
+        for (int mode = 0; mode < modes; ++mode) {
+            for (int pass = 0; pass < PassCount; ++pass)
+                frames << ',' << sample.passMs[mode][pass];
+        }
+        frames << '\n';
+    }
+    summary.flush();
+    frames.flush();
+    return summary.good() && frames.good();
+}

@@ -1,0 +1,208 @@
+// tovrin-bench: brings Tovrin up exactly as the program does (window, programs, textures, the
+// assembled pipeline), then replays the recorded flight at fixed clock steps and measures every
+// frame, every pass and two floors (targets cleared only, one-colour shading) at each step.
+#include "BenchOptions.h"
+#include "BenchReport.h"
+#include "FrameChart.h"
+#include "PassTimer.h"
+#include "PipelineProbe.h"
+
+#include "app/Application.h"
+#include "app/StartupRegistration.h"
+#include "app/WindowLayer.h"
+#include "foundation/Logger.h"
+#include "resources/GLError.h"
+
+#include <GL/glew.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+typedef std::chrono::steady_clock WallClock;
+
+// Milliseconds between two wall-clock readings.
+double millisecondsBetween(WallClock::time_point start, WallClock::time_point end)
+{
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+// Reads every pending GL error, logs each by name and returns how many there were.
+int drainGLErrors()
+{
+    int count = 0;
+    for (GLenum error = glGetError(); error != GL_NO_ERROR && count < 100; error = glGetError()) {
+        Logger::instance().log(Logger::ERROR, std::string("tovrin-bench: GL error ") + glErrorName(error));
+        ++count;
+    }
+    return count;
+}
+
+// One frame of the application at flight time `time`, finished; returns its wall time in ms.
+double timedFrame(Application& application, double time)
+{
+    glfwSetTime(time);
+    const WallClock::time_point start = WallClock::now();
+    application.renderFrame();
+    glFinish();
+    return millisecondsBetween(start, WallClock::now());
+}
+
+// A text of GL_RENDERER and GL_VERSION.
+std::string rendererText()
+{
+    const GLubyte* renderer = glGetString(GL_RENDERER);
+    const GLubyte* version = glGetString(GL_VERSION);
+    return std::string(renderer != nullptr ? reinterpret_cast<const char*>(renderer) : "?") + ", OpenGL " +
+           (version != nullptr ? reinterpret_cast<const char*>(version) : "?");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const WallClock::time_point mainStart = WallClock::now();
+
+    BenchOptions options;
+    std::string optionError;
+    if (!parseBenchOptions(argc, argv, options, optionError)) {
+        std::fprintf(stderr, "tovrin-bench: %s\n%s", optionError.c_str(), benchUsage());
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s", benchUsage());
+        return 0;
+    }
+    const std::string standInDirectory = options.outputDirectory + "/one-colour-shaders";
+    std::error_code directoryError;
+    std::filesystem::create_directories(standInDirectory, directoryError);
+    if (directoryError) {
+        std::fprintf(stderr, "tovrin-bench: cannot create %s: %s\n", standInDirectory.c_str(),
+                     directoryError.message().c_str());
+        return 2;
+    }
+    if (options.frames == 0) {
+        const double duration = flightDuration("camera.txt");
+        if (duration < 0.0)
+            std::fprintf(stderr, "tovrin-bench: camera.txt has no flight; drawing 10 frames of a still camera\n");
+        options.frames = duration < 0.0 ? 10 : int(std::floor(duration / options.step + 1e-9)) + 1;
+    }
+
+    // The program's own start-up, in its order, minus input and sound (nothing here listens or plays).
+    Logger& logger = Logger::instance();
+    logger.consoleThreshold = Logger::DEBUG;
+    logger.fileThreshold = Logger::ERROR;
+    if (glfwInit() == 1)
+        logger.log(Logger::TRACE, "glfw successfully initialized");
+    else
+        logger.log(Logger::FATAL, "glfw initialization failed");
+    // The clock stands still from here on and is only moved by glfwSetTime: every run sees the
+    // same camera poses and light positions.
+    WindowLayer::holdClock(true);
+    glfwSetTime(0.0);
+
+    BenchResults results;
+    results.step = options.step;
+    results.floors = options.floors;
+
+    Application application;
+    const WallClock::time_point windowReady = WallClock::now();
+    registerProgramsAndTextures();
+    const WallClock::time_point registered = WallClock::now();
+    // The first frame assembles the pipeline and creates the camera at flight time 0.
+    application.renderFrame();
+    glFinish();
+    const WallClock::time_point firstFrameDone = WallClock::now();
+    results.glErrors += drainGLErrors();
+
+    results.windowMs = millisecondsBetween(mainStart, windowReady);
+    results.registrationMs = millisecondsBetween(windowReady, registered);
+    results.firstFrameMs = millisecondsBetween(registered, firstFrameDone);
+    results.startupMs = millisecondsBetween(mainStart, firstFrameDone);
+    results.renderer = rendererText();
+    results.width = application.width;
+    results.height = application.height;
+
+    PassTimer timer;
+    results.gpuTiming = timer.available();
+    PipelineProbe probe(application, timer, options.floors, standInDirectory);
+    results.missingPasses = probe.missingPasses;
+
+    // Each floor once unmeasured, so that building its shader variants is not counted.
+    const int modes = options.floors ? FrameModeCount : 1;
+    for (int mode = 1; mode < modes; ++mode) {
+        probe.setMode(FrameMode(mode));
+        timedFrame(application, 0.0);
+        timer.collect();
+    }
+    probe.setMode(RealFrame);
+    results.glErrors += drainGLErrors();
+
+    // Which flight frames are saved: the one nearest each requested time.
+    std::vector<std::string> shotPaths(size_t(options.frames));
+    for (double shot : options.shotTimes) {
+        const long frame = std::lround(shot / options.step);
+        if (frame >= options.frames) {
+            std::fprintf(stderr, "tovrin-bench: no frame at %g s (the run ends at %g s)\n", shot,
+                         (options.frames - 1) * options.step);
+            continue;
+        }
+        char name[64];
+        std::snprintf(name, sizeof(name), "/frame_%04ld_t%07.2f.png", frame, frame * options.step);
+        shotPaths[size_t(frame)] = options.outputDirectory + name;
+    }
+
+    for (int frame = 0; frame < options.frames; ++frame) {
+        if (glfwGetWindowParam(GLFW_OPENED) == 0) {
+            std::fprintf(stderr, "tovrin-bench: the window was closed after %d frames\n", frame);
+            break;
+        }
+        FrameSample sample;
+        sample.frame = frame;
+        sample.flightTime = frame * options.step;
+        // The same flight time in every mode, one right after the other, so that load from
+        // elsewhere on the machine falls on all of them alike.
+        for (int mode = 0; mode < modes; ++mode) {
+            probe.setMode(FrameMode(mode));
+            if (mode == RealFrame)
+                probe.capture().capturePath = shotPaths[size_t(frame)];
+            sample.frameMs[mode] = timedFrame(application, sample.flightTime) - 1000.0 * probe.capture().captureSeconds;
+            sample.passMs[mode] = timer.collect();
+            if (mode == RealFrame && !shotPaths[size_t(frame)].empty()) {
+                if (probe.capture().captureFailed)
+                    std::fprintf(stderr, "tovrin-bench: cannot write %s\n", shotPaths[size_t(frame)].c_str());
+                else
+                    results.screenshots.push_back(shotPaths[size_t(frame)]);
+            }
+        }
+        results.glErrors += drainGLErrors();
+        results.samples.push_back(sample);
+        if ((frame + 1) % 10 == 0)
+            std::fprintf(stderr, "tovrin-bench: %d of %d frames\n", frame + 1, options.frames);
+    }
+    probe.setMode(RealFrame);
+
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    results.peakResidentMiB = double(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
+
+    printReport(results);
+    bool written = writeCsvFiles(results, options.outputDirectory);
+    const std::string chartPath = options.outputDirectory + "/frame_times.png";
+    written = writeFrameChart(results, chartPath) && written;
+    if (written)
+        std::printf("written: %s/summary.csv, %s/frames.csv, %s\n", options.outputDirectory.c_str(),
+                    options.outputDirectory.c_str(), chartPath.c_str());
+    else
+        std::fprintf(stderr, "tovrin-bench: could not write the results into %s\n", options.outputDirectory.c_str());
+
+    glfwTerminate();
+    // Like the program, the scene nodes and registries go with the static objects at exit.
+    std::exit(results.glErrors == 0 && written ? EXIT_SUCCESS : EXIT_FAILURE);
+}
