@@ -12,8 +12,8 @@ class SceneObject;
 // Owning pointers in creation order; at process exit each node is deleted front to back.
 class OwnedNodeList {
 public:
-    // Deletes every node, first created first, through its virtual destructor. This runs after the
-    // window library has shut down: no node may need a GL context to be destroyed (see the .cpp).
+    // Deletes every node, first created first, through its virtual destructor. This runs with the
+    // static objects, after the window library has shut down and no GL context is current (see the .cpp).
     ~OwnedNodeList();
     // Takes ownership of node; returns it, for building a node and keeping it in one step.
     SceneObject* append(SceneObject* node);
