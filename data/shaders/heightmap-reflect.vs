@@ -1,0 +1,50 @@
+#version 330 core
+// Terrain in the mirrored scene drawn into "scene_reflection": the same relief as the main pass
+// with the model matrix carrying the water's mirror. Clip distance 0 (enabled by the water)
+// removes the ground that lay below the water, so only what stood above it is mirrored.
+// Position and normal are handed on unmirrored, for lighting and shadows as in the real world.
+
+uniform mat4 Camera_ProjectionMatrix;
+uniform mat4 Camera_TransformMatrix;
+uniform mat4 Model_TransformMatrix;
+uniform mat4 Camera_TempTransformMatrix;
+uniform sampler2D heightmap;
+
+in vec3 in_Position;
+
+out vec3 worldPosition;
+out vec3 worldNormal;
+out vec4 lightClip;
+
+const float gridStep = 1.0 / 256.0;
+// A height-map value h stands for the world height 8 h - 2; the node scales the terrain by 25.
+const float heightScale = 8.0 / 25.0;
+const float heightBase = -2.0 / 25.0;
+// Ground this little below the water still shows, so the shore line has no gap in the mirror.
+const float shoreMargin = 0.05;
+
+// Red holds the height in 1/255 steps, green the remainder of that rounding around 0.5.
+float heightAt(vec2 uv)
+{
+    vec2 rg = textureLod(heightmap, uv, 0.0).rg;
+    return heightScale * (rg.r + (rg.g - 0.5) / 255.0) + heightBase;
+}
+
+void main()
+{
+    vec2 uv = in_Position.xz + vec2(float(gl_InstanceID) * gridStep, 0.0);
+    vec3 local = vec3(uv.x, heightAt(uv), uv.y);
+
+    float slopeX = heightAt(uv + vec2(gridStep, 0.0)) - heightAt(uv - vec2(gridStep, 0.0));
+    float slopeZ = heightAt(uv + vec2(0.0, gridStep)) - heightAt(uv - vec2(0.0, gridStep));
+    vec3 localNormal = vec3(-slopeX, 2.0 * gridStep, -slopeZ);
+
+    vec4 world = Model_TransformMatrix * vec4(local, 1.0);
+    vec3 unmirror = determinant(mat3(Model_TransformMatrix)) < 0.0 ? vec3(1.0, -1.0, 1.0) : vec3(1.0);
+    worldPosition = world.xyz * unmirror;
+    worldNormal = (mat3(Model_TransformMatrix) * localNormal) * unmirror;
+    lightClip = Camera_TempTransformMatrix * vec4(worldPosition, 1.0);
+
+    gl_ClipDistance[0] = worldPosition.y + shoreMargin;
+    gl_Position = Camera_ProjectionMatrix * Camera_TransformMatrix * world;
+}

@@ -1,0 +1,167 @@
+#version 330 core
+// Terrain, main pass (also drawn into the refraction target): sand near the water, grass on
+// gentle slopes and rock on steep or high ground, each with its colour, normal and bump map;
+// where two meet, the one whose bump map stands higher covers the other. Lit by the one light
+// with filtered shadows; the haze of distance is added by the final pass. Alpha carries the
+// water depth above the ground (0 on land, 1 from 2 units down), which the water reads from the
+// refraction target to colour deep water.
+//
+// Software rendering runs both sides of every branch, so the program has none: all three
+// materials are read everywhere, and kept cheap instead (see filteredTexel).
+//
+// Shadow map ("shadowmap" = "fbo_light_color", written by heightmap-simple.fs and
+// simple-shading.fs): red holds the nearest occluder's depth along the light's view axis (its
+// clip w) divided by the light's far distance 100. The light-view pass clears red to 1.0, the
+// far plane, so an empty texel means "no occluder".
+
+uniform sampler2D detailTexture1;
+uniform sampler2D detailTexture1_normal;
+uniform sampler2D detailTexture1_bump;
+uniform sampler2D detailTexture2;
+uniform sampler2D detailTexture2_normal;
+uniform sampler2D detailTexture2_bump;
+uniform sampler2D detailTexture3;
+uniform sampler2D detailTexture3_normal;
+uniform sampler2D detailTexture3_bump;
+uniform sampler2D shadowmap;
+uniform vec4 Light0Position;
+
+in vec3 worldPosition;
+in vec3 worldNormal;
+in vec4 lightClip;
+out vec4 fragColor;
+
+// World units per repeat of each material: grass (1), sand (2), rock (3).
+const vec3 tileSize = vec3(4.0, 3.0, 5.0);
+const float lightFar = 100.0;
+
+// Texture lookups read texels with texelFetch: the file textures carry 4x anisotropic filtering,
+// which software rendering pays for many times over, so the programs pick the mip level that
+// fits the pixel and blend its texels themselves, at a fraction of the cost.
+ivec2 wrapTexel(ivec2 texel, ivec2 size)
+{
+    return (texel % size + size) % size;
+}
+
+// The mip level whose texels are about one pixel across, for a span in uv per pixel.
+int mipLevel(sampler2D map, float span)
+{
+    float texels = max(span * float(textureSize(map, 0).x), 1.0);
+    return int(min(round(log2(texels)), log2(float(textureSize(map, 0).x))));
+}
+
+// A repeating texture, bilinear within the fitting mip level.
+vec4 filteredTexel(sampler2D map, vec2 uv, float span)
+{
+    int level = mipLevel(map, span);
+    ivec2 size = textureSize(map, level);
+    vec2 position = fract(uv) * vec2(size) - 0.5;
+    vec2 cell = floor(position);
+    vec2 blend = position - cell;
+    ivec2 low = wrapTexel(ivec2(cell), size);
+    ivec2 high = wrapTexel(ivec2(cell) + 1, size);
+    vec4 bottom = mix(texelFetch(map, low, level), texelFetch(map, ivec2(high.x, low.y), level), blend.x);
+    vec4 top = mix(texelFetch(map, ivec2(low.x, high.y), level), texelFetch(map, high, level), blend.x);
+    return mix(bottom, top, blend.y);
+}
+
+// A repeating texture, the nearest texel of the fitting mip level (for maps whose detail is
+// blended away anyway).
+vec4 nearestTexel(sampler2D map, vec2 uv, float span)
+{
+    int level = mipLevel(map, span);
+    ivec2 size = textureSize(map, level);
+    return texelFetch(map, wrapTexel(ivec2(fract(uv) * vec2(size)), size), level);
+}
+
+// How far uv moves across one pixel (the longer of the pixel's two sides).
+float pixelSpan(vec2 uv)
+{
+    return max(length(dFdx(uv)), length(dFdy(uv)));
+}
+
+// Fraction of light reaching the receiver: four taps of the shadow map around its position in
+// a pinwheel, mirrored on every other column and widened on every other row of pixels, so the
+// final 2 x 2 reduction of the scene averages sixteen different taps.
+float shadowFactor(float bias)
+{
+    if (lightClip.w <= 0.0)
+        return 1.0;
+    vec2 uv = 0.5 + 0.5 * lightClip.xy / lightClip.w;
+    if (any(lessThan(uv, vec2(0.0))) || any(greaterThan(uv, vec2(1.0))))
+        return 1.0;
+    float receiver = lightClip.w / lightFar - bias;
+    ivec2 size = textureSize(shadowmap, 0);
+    vec2 centre = uv * vec2(size);
+    float side = float(int(gl_FragCoord.x) % 2) * 2.0 - 1.0;
+    float reach = 1.0 + float(int(gl_FragCoord.y) % 2);
+    vec2 a = vec2(0.5 * side, -1.5) * reach;
+    vec2 b = vec2(1.5 * side, 0.5) * reach;
+    ivec2 last = size - 1;
+    float lit = step(receiver, texelFetch(shadowmap, clamp(ivec2(centre + a), ivec2(0), last), 0).r)
+              + step(receiver, texelFetch(shadowmap, clamp(ivec2(centre - a), ivec2(0), last), 0).r)
+              + step(receiver, texelFetch(shadowmap, clamp(ivec2(centre + b), ivec2(0), last), 0).r)
+              + step(receiver, texelFetch(shadowmap, clamp(ivec2(centre - b), ivec2(0), last), 0).r);
+    return 0.25 * lit;
+}
+
+// A low light turns warm and weak; the light from the sky stays bluish.
+vec3 sunColour(float daylight)
+{
+    return mix(vec3(0.95, 0.55, 0.32), vec3(1.05, 1.0, 0.92), daylight);
+}
+
+vec3 skyColour(float daylight)
+{
+    return mix(vec3(0.16, 0.16, 0.22), vec3(0.24, 0.30, 0.40), daylight);
+}
+
+void main()
+{
+    vec3 normal = normalize(worldNormal);
+    float height = worldPosition.y;
+    vec3 toLight = normalize(Light0Position.xyz - worldPosition);
+    float daylight = smoothstep(0.05, 0.45, Light0Position.y / 30.0);
+
+    vec2 uvGrass = worldPosition.xz / tileSize.x;
+    vec2 uvSand = worldPosition.xz / tileSize.y;
+    vec2 uvRock = worldPosition.xz / tileSize.z;
+    vec3 span = pixelSpan(worldPosition.xz) / tileSize;
+
+    // Materials by height and slope: rock where steep or high, sand along the shore, grass elsewhere.
+    float rock = max(smoothstep(0.86, 0.72, normal.y), smoothstep(3.4, 4.6, height));
+    float sand = (1.0 - smoothstep(0.3, 0.8, height)) * (1.0 - rock);
+    vec3 weight = vec3(1.0 - rock - sand, sand, rock);
+
+    // Height blending: each material stands as high as its bump map plus its share; whatever
+    // stands within a small band of the highest shows, so the borders follow the texture's relief.
+    vec3 bump = vec3(nearestTexel(detailTexture1_bump, uvGrass, span.x).r,
+                     nearestTexel(detailTexture2_bump, uvSand, span.y).r,
+                     nearestTexel(detailTexture3_bump, uvRock, span.z).r);
+    vec3 level = bump + 2.0 * weight;
+    weight = max(level - (max(level.x, max(level.y, level.z)) - 0.3), 0.0) * step(0.001, weight);
+    weight /= weight.x + weight.y + weight.z;
+
+    vec3 albedo = weight.x * filteredTexel(detailTexture1, uvGrass, span.x).rgb
+                + weight.y * filteredTexel(detailTexture2, uvSand, span.y).rgb
+                + weight.z * filteredTexel(detailTexture3, uvRock, span.z).rgb;
+    vec3 detail = weight.x * filteredTexel(detailTexture1_normal, uvGrass, span.x).xyz
+                + weight.y * filteredTexel(detailTexture2_normal, uvSand, span.y).xyz
+                + weight.z * filteredTexel(detailTexture3_normal, uvRock, span.z).xyz;
+    detail = detail * 2.0 - 1.0;
+    // Sand darkens where the water has wetted it.
+    albedo *= mix(0.6, 1.0, smoothstep(0.02, 0.3, height));
+
+    // The normal maps' x runs along world x and their y along world z, over the terrain's surface.
+    vec3 tangent = normalize(vec3(1.0, 0.0, 0.0) - normal * normal.x);
+    vec3 bitangent = cross(tangent, normal);
+    vec3 shading = normalize(tangent * detail.x + bitangent * detail.y + normal * max(detail.z, 0.2));
+
+    // Ground turned away from the light shades itself; the shadow map decides for the rest.
+    float facing = dot(normal, toLight);
+    float shadow = shadowFactor(0.0004 + 0.0015 * (1.0 - clamp(facing, 0.0, 1.0))) * step(0.0, facing);
+    float diffuse = max(dot(shading, toLight), 0.0) * shadow;
+    vec3 light = skyColour(daylight) * (0.65 + 0.35 * shading.y) + sunColour(daylight) * diffuse;
+
+    fragColor = vec4(albedo * light, clamp(-0.5 * height, 0.0, 1.0));
+}
