@@ -28,3 +28,4 @@ extern int framesSinceTitle;          // frames begun since the last frame-rate 
 extern double lastTitleTime;          // clock time of the last frame-rate title, seconds
 extern bool quitRequested;            // ends the main loop (Esc, or the window found closed)
 extern SoundManager* soundManager;    // the ambient-sound owner, created by the entry point
+                                      // (defined beside startAmbientSound in sound/SoundManager.cpp)

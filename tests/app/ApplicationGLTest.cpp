@@ -1,11 +1,13 @@
 // The Application in its own window and context, opened through the window layer as the program
 // does: the start-up log lines, the global GL state read back, the title, and the frame
-// (assembly on the first frame only, the frame-rate title on a held clock).
+// (assembly from the shipped data on the first frame only, the frame-rate title on a held clock).
 #include "app/Application.h"
 #include "app/PipelineAssembly.h"
+#include "app/StartupRegistration.h"
 #include "app/WindowLayer.h"
 #include "foundation/Logger.h"
 #include "resources/ShaderManager.h"
+#include "scene/SceneObject.h"
 #include "support/TestPaths.h"
 
 #include "WindowTitle.h"
@@ -13,6 +15,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -146,22 +149,30 @@ TEST_F(ApplicationGLTest, GlobalStateIsTheBaselineEveryNodeAssumes)
     EXPECT_EQ(viewport[3], 768);
 }
 
-TEST_F(ApplicationGLTest, FirstFrameAssemblesThePipelineAndLaterFramesReuseIt)
+TEST_F(ApplicationGLTest, FirstFrameAssemblesThePipelineOnceFromTheShippedData)
 {
-    registerAProgram();
+    // The build's run directory holds the shipped shaders, textures and mesh; link them in.
+    for (const char* folder : {"shaders", "textures", "models"}) {
+        const std::string shipped = tovrin_test::runDir() + "/" + folder;
+        if (!std::filesystem::is_directory(shipped))
+            GTEST_SKIP() << "the build has not produced " << shipped << " yet";
+        std::filesystem::create_directory_symlink(shipped, folder);
+    }
+    registerProgramsAndTextures();
+
     ASSERT_EQ(frameCount, 0);
     application->renderFrame();
     ASSERT_NE(application->rootNode, nullptr);
     SceneObject* const root = application->rootNode;
-    const size_t nodes = ownedNodes.nodes.size();
+    const std::vector<SceneObject*> nodes = ownedNodes.nodes;
+    EXPECT_EQ(nodes.size(), 21u);
     EXPECT_EQ(frameCount, 1);
-    EXPECT_EQ(ownedNodes.nodes.front(), root);
 
     application->renderFrame();
-    application->renderFrame();
-    EXPECT_EQ(frameCount, 3);
+    EXPECT_EQ(frameCount, 2);
     EXPECT_EQ(application->rootNode, root);
-    EXPECT_EQ(ownedNodes.nodes.size(), nodes);
+    EXPECT_EQ(ownedNodes.nodes, nodes);
+    EXPECT_EQ(tovrin_test::readFile("log.txt").find("ERROR"), std::string::npos) << tovrin_test::readFile("log.txt");
 }
 
 struct TitleCase {
@@ -181,9 +192,12 @@ const TitleCase titleCases[] = {
 
 TEST_F(ApplicationGLTest, FrameRateTitleIsSetOnceATenthOfASecondHasPassed)
 {
+    // A tree already in place (an empty group drawn with a trivial program) keeps the frames light.
     registerAProgram();
+    SceneObject root;
+    application->rootNode = &root;
+    frameCount = 1;
     WindowLayer::holdClock(true);
-    application->renderFrame(); // the assembly frame
     for (const TitleCase& c : titleCases) {
         SCOPED_TRACE(testing::Message() << "last update " << c.lastUpdate << ", now " << c.now);
         const std::string before = app_test::currentWindowTitle();

@@ -46,30 +46,54 @@ case_missing_shader_stops_at_its_row() {
   expect_no_gl_errors
 }
 
-# Keys through the X server: F5 starts a recording, W held for a second flies forward (along the
-# recorded heading) and, once released, the camera stands still: the held key's repeats do not
-# reach the camera, so press and release cancel exactly.
+# A missing detail image: start-up goes on after one ERROR line; the first frame, whose terrain binds
+# that texture, ends the program with the FATAL report (thrown from inside the traversal).
+case_missing_image_ends_the_first_frame() {
+  setup_run_dir_copy
+  rm textures/stone09b.jpg
+  run_tovrin 300
+  expect_failure_status
+  expect_file_text log.txt "ERROR Could not find texture file \"textures/stone09b.jpg\", loading failed.
+FATAL Texture \"terrain_detail3_bump\" could not be found (not loaded?)"
+  expect_last_line stderr.txt "FATAL Texture \"terrain_detail3_bump\" could not be found (not loaded?)"
+  expect_quiet_end
+  expect_no_gl_errors
+}
+
+# Keys through the X server: F5 starts a recording, W held over several frames flies forward
+# (along the recorded heading) and, once released, the camera stands still: the held key's
+# repeated presses (which GLFW 3 reports as repeats) do not reach the camera, so press and release
+# cancel exactly. Frames are counted in
+# camera_recorded.txt (one sample a frame), not timed, since llvmpipe may take a second a frame.
 case_f5_records_a_flight_that_stops_when_w_is_released() {
   setup_run_dir_copy
   start_tovrin
-  wait_for_title "^Tovrin - by Quorvath, FPS:[0-9]+$" 60 || { wait_for_exit 5; return; }
+  wait_for_title "^Tovrin - by Quorvath, FPS:[0-9]+$" 180 || { wait_for_exit 5; return; }
   send_keys F5
-  sleep 0.5
-  xdotool keydown w; sleep 1; xdotool keyup w
-  sleep 1
+  wait_for_lines camera_recorded.txt 2 || { send_keys Escape; wait_for_exit 30; return; }
+  local held_from released_at
+  held_from=$(wc -l < camera_recorded.txt)
+  # Held over four frames, with the repeated presses a held key sends between them.
+  xdotool keydown w
+  local frame
+  for frame in 1 2 3 4; do
+    wait_for_lines camera_recorded.txt $((held_from + frame))
+    xdotool keydown w
+  done
+  xdotool keyup w
+  released_at=$(wc -l < camera_recorded.txt)
+  wait_for_lines camera_recorded.txt $((released_at + 5))
   send_keys Escape
-  wait_for_exit 30
+  wait_for_exit 60
   expect_status 0
-  local lines forward still
-  lines=$(wc -l < camera_recorded.txt)
-  [ "$lines" -ge 10 ] || fail "only $lines samples in camera_recorded.txt"
   awk 'NF != 6 { bad = 1 } END { exit bad }' camera_recorded.txt || fail "a sample without six numbers"
   # Distance flown along the heading (yaw 0 looks along +z, 90 along +x): "t x y z yaw pitch".
+  local forward still
   forward=$(awk 'NR == 1 { x = $2; z = $4 }
                  END { a = $5 * 3.14159265 / 180; print ($2 - x) * sin(a) + ($4 - z) * cos(a) }' camera_recorded.txt)
-  awk -v d="$forward" 'BEGIN { exit !(d > 0.5) }' || fail "W did not fly forward (moved $forward along the heading)"
-  # The last ten samples (after the release) all hold the same pose.
-  still=$(tail -n 10 camera_recorded.txt | awk '{ print $2, $3, $4 }' | sort -u | wc -l)
+  awk -v d="$forward" 'BEGIN { exit !(d > 0.05) }' || fail "W did not fly forward (moved $forward along the heading)"
+  # The samples after the release (but the first, whose frame may have begun before it) hold one pose.
+  still=$(tail -n +$((released_at + 2)) camera_recorded.txt | awk '{ print $2, $3, $4 }' | sort -u | wc -l)
   [ "$still" = 1 ] || fail "the camera kept moving after W was released"
   expect_quiet_end
   expect_no_gl_errors

@@ -135,6 +135,18 @@ send_keys() {
   xdotool key --delay 50 "$@"
 }
 
+# Waits up to $3 seconds (default 120) until file $1 has at least $2 lines, e.g. frames recorded.
+wait_for_lines() {
+  local file="$1" count="$2" seconds="${3:-120}" tick
+  for ((tick = 0; tick < seconds * 5; tick++)); do
+    [ -e "$file" ] && [ "$(wc -l < "$file")" -ge "$count" ] && return 0
+    kill -0 "$tovrin_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  fail "$file did not reach $count lines within $seconds s"
+  return 1
+}
+
 # Saves a screenshot of the program's window to $1.
 screenshot() {
   import -window "$window" "$1"
