@@ -1,0 +1,263 @@
+// The GLSL programs of data/shaders/ in a real context: every pair builds through the
+// ShaderManager, and every program reads what its node feeds it (an input the program leaves
+// unused is optimised away, and a node that hands its -1 location to glEnableVertexAttribArray
+// raises a GL error). Then the shadow-map convention: what the light-view pass writes and leaves.
+#include "support/GLTestContext.h"
+#include "support/TestPaths.h"
+
+#include "app/WindowLayer.h"
+#include "camera/Camera.h"
+#include "foundation/Logger.h"
+#include "foundation/Matrix4.h"
+#include "objects/SceneObject_LightSphere.h"
+#include "objects/SceneObject_Skysphere.h"
+#include "objects/SceneObject_Terrain.h"
+#include "resources/ShaderManager.h"
+#include "resources/TextureManager.h"
+#include "scene/SceneObject_FBO.h"
+#include "scene/SceneObject_RenderFromLight.h"
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using tovrin_test::GLTest;
+
+namespace {
+
+// One program as the start-up registration builds it, and what its nodes rely on.
+struct ProgramCase {
+    const char* name;
+    const char* vertexFile;
+    const char* fragmentFile;
+    // Attributes the drawing node enables whatever their location: they must be active.
+    std::vector<const char*> attributes;
+    // Samplers and uniforms the program must read for its look.
+    std::vector<const char*> uniforms;
+    // Samplers it must not read: the shadow map is the light-view pass's own render target.
+    std::vector<const char*> unread;
+    // Instanced plant programs: "Model_TransformMatrix" is an array of 128 matrices.
+    bool instanced;
+};
+
+// Test listings show the program's name.
+void PrintTo(const ProgramCase& row, std::ostream* out) { *out << row.name; }
+
+const std::vector<const char*> cameraMatrices = {"Camera_ProjectionMatrix", "Camera_TransformMatrix"};
+
+std::vector<const char*> with(std::vector<const char*> names, const std::vector<const char*>& more)
+{
+    names.insert(names.end(), more.begin(), more.end());
+    return names;
+}
+
+// The fifteen programs in registration order. The post effects and the terrain, sky, water and
+// light sphere pass their attribute locations to GL unchanged; the plant node skips missing
+// ones, but no plant program can do without positions.
+const ProgramCase programCases[] = {
+    {"bloom-step1", "bloom.vs", "bloom_step1.fs", {"in_Position", "in_Texcoord"}, {"texture1"}, {}, false},
+    {"bloom-step2", "bloom.vs", "bloom_step2.fs", {"in_Position", "in_Texcoord"}, {"texture1"}, {}, false},
+    {"bloom-step3", "bloom.vs", "bloom_step3.fs", {"in_Position", "in_Texcoord"}, {"texture1"}, {}, false},
+    {"bloom-combine", "bloom.vs", "bloom_combine.fs", {"in_Position", "in_Texcoord"},
+     {"texture1", "texture2", "texture3", "Light0Position"}, {}, false},
+    {"phong_shader", "phong_shading.vs", "phong_shading.fs", {"in_Position", "in_Normal", "in_Texcoord"},
+     with(cameraMatrices, {"color_texture", "shadowmap", "Camera_TempTransformMatrix", "Light0Position"}), {}, true},
+    {"phong_shader-reflection", "phong_shading_water-reflection.vs", "phong_shading_water-reflection.fs",
+     {"in_Position", "in_Normal", "in_Texcoord"},
+     with(cameraMatrices, {"color_texture", "shadowmap", "Camera_TempTransformMatrix", "Light0Position"}), {}, true},
+    {"bump_shader", "bump_shading.vs", "bump_shading.fs", {"in_Position", "in_Normal", "in_Texcoord", "in_Tangent"},
+     with(cameraMatrices, {"color_texture", "normal_texture", "shadowmap", "Camera_TempTransformMatrix", "Light0Position"}),
+     {"height_texture"}, true},
+    {"parallax_shader", "bump_shading.vs", "parallax_shading.fs",
+     {"in_Position", "in_Normal", "in_Texcoord", "in_Tangent"},
+     with(cameraMatrices, {"color_texture", "normal_texture", "height_texture", "shadowmap",
+                           "Camera_TempTransformMatrix", "Light0Position"}),
+     {}, true},
+    {"simple_shader", "simple-shading.vs", "simple-shading.fs", {"in_Position"}, cameraMatrices,
+     {"shadowmap", "color_texture"}, true},
+    {"skysphere", "skysphere.vs", "skysphere.fs", {"in_Position", "in_Texcoord"},
+     with(cameraMatrices, {"Model_TransformMatrix", "Camera_InverseTranslationMatrix", "color_texture", "Light0Position"}),
+     {}, false},
+    {"water", "water.vs", "water.fs", {"in_Position", "in_Texcoord"},
+     with(cameraMatrices, {"Model_TransformMatrix", "reflection_texture", "refraction_texture", "water_texture",
+                           "shadowmap", "Camera_TempTransformMatrix", "Light0Position"}),
+     {}, false},
+    {"heightmap", "heightmap.vs", "heightmap.fs", {"in_Position"},
+     with(cameraMatrices, {"Model_TransformMatrix", "heightmap", "detailTexture1", "detailTexture1_normal",
+                           "detailTexture1_bump", "detailTexture2", "detailTexture2_normal", "detailTexture2_bump",
+                           "detailTexture3", "detailTexture3_normal", "detailTexture3_bump", "shadowmap",
+                           "Camera_TempTransformMatrix", "Light0Position"}),
+     {}, false},
+    {"heightmap-reflect", "heightmap-reflect.vs", "heightmap-reflect.fs", {"in_Position"},
+     with(cameraMatrices, {"Model_TransformMatrix", "heightmap", "detailTexture1", "detailTexture2", "detailTexture3",
+                           "shadowmap", "Camera_TempTransformMatrix", "Light0Position"}),
+     {}, false},
+    {"heightmap-simple", "heightmap-simple.vs", "heightmap-simple.fs", {"in_Position"},
+     with(cameraMatrices, {"Model_TransformMatrix", "heightmap"}), {"shadowmap", "detailTexture1"}, false},
+    {"light-sphere", "light-sphere.vs", "light-sphere.fs", {"in_Position"},
+     with(cameraMatrices, {"Light0Position"}), {}, false},
+};
+
+std::string shaderPath(const char* file)
+{
+    return tovrin_test::sourceDir() + "/data/shaders/" + file;
+}
+
+// Builds one program through the manager; a failed build is FATAL, which throws.
+Shader& buildProgram(const ProgramCase& row)
+{
+    ShaderManager& shaders = ShaderManager::instance();
+    try {
+        shaders.addShader(row.name, shaderPath(row.vertexFile), shaderPath(row.fragmentFile));
+    } catch (std::runtime_error* error) {
+        const std::string text = error->what();
+        delete error;
+        throw std::runtime_error("building " + std::string(row.name) + " failed: " + text);
+    }
+    return *shaders.shaders.back();
+}
+
+} // namespace
+
+class ShaderSourcesGLTest : public GLTest, public ::testing::WithParamInterface<ProgramCase> {};
+
+TEST_P(ShaderSourcesGLTest, BuildsAndReadsEveryInputItsNodeFeeds)
+{
+    const ProgramCase& row = GetParam();
+    Shader& shader = buildProgram(row);
+    ASSERT_TRUE(shader.ready);
+
+    for (const char* attribute : row.attributes)
+        EXPECT_NE(glGetAttribLocation(shader.program, attribute), -1) << attribute << " is not active";
+    for (const char* uniform : row.uniforms)
+        EXPECT_NE(glGetUniformLocation(shader.program, uniform), -1) << uniform << " is not active";
+    for (const char* uniform : row.unread)
+        EXPECT_EQ(glGetUniformLocation(shader.program, uniform), -1) << uniform << " must not be read";
+
+    // The plant node sends 128 instance matrices at once; a shorter array or a plain matrix
+    // would make that call fail.
+    if (row.instanced) {
+        const GLint location = glGetUniformLocation(shader.program, "Model_TransformMatrix");
+        ASSERT_NE(location, -1);
+        GLint count = 0;
+        glGetProgramiv(shader.program, GL_ACTIVE_UNIFORMS, &count);
+        bool found = false;
+        for (GLint i = 0; i < count; ++i) {
+            char name[128];
+            GLint size = 0;
+            GLenum type = 0;
+            glGetActiveUniform(shader.program, static_cast<GLuint>(i), sizeof(name), nullptr, &size, &type, name);
+            if (std::string(name).rfind("Model_TransformMatrix", 0) == 0) {
+                found = true;
+                EXPECT_EQ(size, 128);
+                EXPECT_EQ(type, static_cast<GLenum>(GL_FLOAT_MAT4));
+            }
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ShaderSourcesGLTest, ::testing::ValuesIn(programCases),
+                         [](const ::testing::TestParamInfo<ProgramCase>& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+// The light-view pass as the pipeline draws it: a float target "fbo_light_color" holding the
+// light-view node, with the real programs, the generated textures and the real nodes beneath.
+class LightViewPassGLTest : public GLTest {
+protected:
+    // A smaller target than the program's 8192 x 2048; the convention does not depend on its size.
+    static const int width = 1024;
+    static const int height = 256;
+
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        for (const ProgramCase& row : programCases)
+            buildProgram(row);
+        // As at start-up: a program is current before the first node draws.
+        ShaderManager::instance().activateShader("parallax_shader");
+        const std::string textures = tovrin_test::runDir() + "/textures/";
+        TextureManager& manager = TextureManager::instance();
+        const struct {
+            const char* name;
+            const char* file;
+            bool srgb;
+        } files[] = {
+            {"skysphere", "skysphere2.jpg", true},         {"heightmap", "level1.png", false},
+            {"terrain_detail1", "terrain_gras.jpg", true}, {"terrain_detail1_normal", "terrain_gras_normal.jpg", false},
+            {"terrain_detail1_bump", "terrain_gras_bump.jpg", false},
+            {"terrain_detail2", "terrain_sand.jpg", true}, {"terrain_detail2_normal", "terrain_sand_normal.jpg", false},
+            {"terrain_detail2_bump", "terrain_sand_bump.jpg", false},
+            {"terrain_detail3", "stone09.jpg", true},      {"terrain_detail3_normal", "stone09n.jpg", false},
+            {"terrain_detail3_bump", "stone09b.jpg", false},
+        };
+        for (const auto& file : files)
+            ASSERT_TRUE(manager.loadTexture(file.name, textures + file.file, file.srgb)) << file.file;
+        target = std::make_unique<SceneObject_FBO>(width, height, "fbo_light_color", true);
+        target->addChild(&lightView);
+    }
+
+    // Draws what hangs under the light-view node from the light at the given clock time and
+    // returns the red channel of the shadow map, bottom row first.
+    std::vector<float> drawFromLight(double time)
+    {
+        glfwSetTime(time);
+        Camera::instance();
+        target->traverse(Matrix4(), MainPass);
+
+        const GLint unit = TextureManager::instance().bindTexture("fbo_light_color");
+        glActiveTexture(GL_TEXTURE0 + unit);
+        std::vector<float> rgba(static_cast<size_t>(width) * height * 4);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, rgba.data());
+        TextureManager::instance().releaseTexture("fbo_light_color");
+        std::vector<float> red(static_cast<size_t>(width) * height);
+        for (size_t i = 0; i < red.size(); ++i)
+            red[i] = rgba[4 * i];
+        return red;
+    }
+
+    std::unique_ptr<SceneObject_FBO> target;
+    SceneObject_RenderFromLight lightView;
+};
+
+// Neither the sky around the viewer nor the marker at the light itself may cast a shadow: the
+// map stays at its cleared 1.0, the far plane, which reads as "no occluder".
+TEST_F(LightViewPassGLTest, SkyAndLightMarkerLeaveTheShadowMapEmpty)
+{
+    SceneObject_Skysphere sky;
+    sky.setLocalMatrix(scale(Matrix4(), Vector3(100, 100, 100)) * rotate(Matrix4(), 270, Vector3(1, 0, 0)));
+    SceneObject_LightSphere marker;
+    lightView.addChild(&sky);
+    lightView.addChild(&marker);
+
+    for (double time : {0.0, 20.0, 60.0}) {
+        const std::vector<float> red = drawFromLight(time);
+        EXPECT_EQ(*std::min_element(red.begin(), red.end()), 1.0f) << "at " << time << " s";
+    }
+}
+
+// The terrain writes its depth along the light's view axis over the far distance 100: between
+// the light's near plane (40) and far plane (100), so between 0.4 and 1, nearer where it
+// faces the light's position; texels it leaves keep 1.0.
+TEST_F(LightViewPassGLTest, TerrainWritesLightDepthOverFarDistance)
+{
+    SceneObject_Terrain terrain;
+    terrain.setLocalMatrix(scale(Matrix4(), Vector3(25, 25, 25)));
+    lightView.addChild(&terrain);
+
+    const std::vector<float> red = drawFromLight(20.0);
+    size_t covered = 0;
+    for (float value : red) {
+        ASSERT_GE(value, 0.4f);
+        ASSERT_LE(value, 1.0f);
+        if (value < 1.0f)
+            ++covered;
+    }
+    EXPECT_GT(covered, red.size() / 100) << "the island casts no shadow";
+    EXPECT_LT(covered, red.size()) << "no texel was left free";
+}
