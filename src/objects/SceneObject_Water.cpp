@@ -35,7 +35,7 @@ SceneObject_Water::SceneObject_Water()
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, sizeof(squareData), squareData, GL_STATIC_DRAW);
     endGLErrorCheck();
-    // The text is the one this node has always logged; log readers look for it.
+    // Logged under this name rather than the class name: it is the line log readers search for.
     Logger::instance().log(Logger::DEBUG, "SceneObject_SimpleTriangle created");
 }
 
