@@ -114,6 +114,12 @@ TEST_F(ApplicationGLTest, ContextIsCoreProfileWithTheRequestedBuffers)
     EXPECT_EQ(samples, 4);
     EXPECT_EQ(depthBits, 24);
     EXPECT_EQ(stencilBits, 8);
+
+    // The window must be sRGB-capable for the enabled sRGB conversion to reach the final image.
+    GLint encoding = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &encoding);
+    EXPECT_EQ(encoding, GL_SRGB);
 }
 
 TEST_F(ApplicationGLTest, GlobalStateIsTheBaselineEveryNodeAssumes)
