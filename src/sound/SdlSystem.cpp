@@ -47,6 +47,9 @@ FMOD_SPEAKERMODE speakerModeOf(int channels)
 
 SdlSystem::SdlSystem()
 {
+    // SDL would otherwise catch SIGINT/SIGTERM and turn them into quit events that nobody reads,
+    // leaving the program deaf to Ctrl+C and `timeout`.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdlReady = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
