@@ -23,14 +23,16 @@ bool parseNumber(const std::string& text, double& value)
 
 const char* benchUsage()
 {
-    return "usage: tovrin-bench [--frames N] [--step SECONDS] [--out DIR] [--shots T1,T2,...] [--no-floors]\n"
+    return "usage: tovrin-bench [--frames N] [--step SECONDS] [--out DIR] [--shots T1,T2,...] [--no-floors] [--costs]\n"
            "Run it in the run directory (shaders/ textures/ models/ camera.txt).\n"
            "  --frames N      frames along the flight (default: the whole of camera.txt)\n"
            "  --step SECONDS  clock step between frames (default 1)\n"
            "  --out DIR       directory for summary.csv, frames.csv, frame_times.png, screenshots\n"
            "                  (default bench-results)\n"
            "  --shots LIST    flight times in seconds whose frames are saved as PNG\n"
-           "  --no-floors     skip the cleared-targets and one-colour floors\n";
+           "  --no-floors     skip the cleared-targets and one-colour floors\n"
+           "  --costs         also draw every frame once without each program's shading, without\n"
+           "                  anisotropic filtering and without multisampling (slow: 17 more frames each)\n";
 }
 
 bool parseBenchOptions(int argc, char** argv, BenchOptions& options, std::string& error)
@@ -43,6 +45,10 @@ bool parseBenchOptions(int argc, char** argv, BenchOptions& options, std::string
         }
         if (option == "--no-floors") {
             options.floors = false;
+            continue;
+        }
+        if (option == "--costs") {
+            options.costs = true;
             continue;
         }
         if (option != "--frames" && option != "--step" && option != "--out" && option != "--shots") {

@@ -11,6 +11,7 @@ struct BenchOptions {
     std::string outputDirectory = "bench-results"; // CSVs, chart and screenshots
     std::vector<double> shotTimes;    // flight times (s) whose frames are saved as PNG
     bool floors = true;               // also draw the two floors at every flight time
+    bool costs = false;               // also draw the cost probes at every flight time
     bool help = false;                // print the usage and stop
 };
 

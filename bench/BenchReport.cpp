@@ -3,18 +3,19 @@
 #include "BenchReport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 
 namespace {
 
-// Frame times of one mode over all samples.
-std::vector<double> frameTimes(const BenchResults& results, int mode)
+// Frame times (wall, or CPU of the process) of one mode over all samples.
+std::vector<double> frameTimes(const BenchResults& results, int mode, bool cpu = false)
 {
     std::vector<double> values;
     for (const FrameSample& sample : results.samples)
-        values.push_back(sample.frameMs[mode]);
+        values.push_back(cpu ? sample.frameCpuMs[mode] : sample.frameMs[mode]);
     return values;
 }
 
@@ -25,6 +26,31 @@ std::vector<double> passTimes(const BenchResults& results, int mode, int pass)
     for (const FrameSample& sample : results.samples)
         values.push_back(sample.passMs[mode][pass]);
     return values;
+}
+
+// What cost probe `probe` saved against the real frame at the same flight time, per sample, in
+// wall or CPU time. CPU time is the steadier measure on a machine shared with other work.
+std::vector<double> probeSavings(const BenchResults& results, size_t probe, bool cpu)
+{
+    std::vector<double> values;
+    for (const FrameSample& sample : results.samples) {
+        if (cpu && probe < sample.costProbeCpuMs.size())
+            values.push_back(sample.frameCpuMs[RealFrame] - sample.costProbeCpuMs[probe]);
+        if (!cpu && probe < sample.costProbeMs.size())
+            values.push_back(sample.frameMs[RealFrame] - sample.costProbeMs[probe]);
+    }
+    return values;
+}
+
+// A probe name as a CSV key: spaces and punctuation become underscores.
+std::string csvKey(const std::string& name)
+{
+    std::string key = name;
+    for (char& c : key) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    return key;
 }
 
 // a / b, or 0 when b is 0.
@@ -57,6 +83,7 @@ std::vector<Figure> summaryFigures(const BenchResults& results)
         figures.push_back({prefix + "median_ms", spread.median});
         figures.push_back({prefix + "p90_ms", spread.p90});
         figures.push_back({prefix + "max_ms", spread.max});
+        figures.push_back({prefix + "cpu_median_ms", spreadOf(frameTimes(results, mode, true)).median});
     }
     for (int mode = 0; mode < modes; ++mode) {
         for (int pass = 0; pass < PassCount; ++pass)
@@ -67,6 +94,12 @@ std::vector<Figure> summaryFigures(const BenchResults& results)
         const double real = spreadOf(frameTimes(results, RealFrame)).median;
         figures.push_back({"ratio_real_to_cleared", ratio(real, spreadOf(frameTimes(results, ClearedFloor)).median)});
         figures.push_back({"ratio_real_to_one_colour", ratio(real, spreadOf(frameTimes(results, OneColourFloor)).median)});
+    }
+    for (size_t probe = 0; probe < results.costProbes.size(); ++probe) {
+        figures.push_back({"saving_" + csvKey(results.costProbes[probe]) + "_median_ms",
+                           spreadOf(probeSavings(results, probe, false)).median});
+        figures.push_back({"saving_" + csvKey(results.costProbes[probe]) + "_cpu_median_ms",
+                           spreadOf(probeSavings(results, probe, true)).median});
     }
     figures.push_back({"peak_resident_MiB", results.peakResidentMiB});
     figures.push_back({"gl_errors", double(results.glErrors)});
@@ -100,12 +133,13 @@ void printReport(const BenchResults& results)
     std::printf("start-up to first frame  %9.1f ms  (window %.1f, programs and textures %.1f, first frame %.1f)\n\n",
                 results.startupMs, results.windowMs, results.registrationMs, results.firstFrameMs);
 
-    std::printf("frame time (ms, glFinish)   median      p90      max\n");
+    std::printf("frame time (ms, glFinish)   median      p90      max   CPU median (all threads)\n");
     static const char* const labels[FrameModeCount] = {"real frame", "floor: targets cleared",
                                                        "floor: one-colour shaders"};
     for (int mode = 0; mode < modes; ++mode) {
         const Spread spread = spreadOf(frameTimes(results, mode));
-        std::printf("  %-25s %8.1f %8.1f %8.1f\n", labels[mode], spread.median, spread.p90, spread.max);
+        std::printf("  %-25s %8.1f %8.1f %8.1f   %8.1f\n", labels[mode], spread.median, spread.p90, spread.max,
+                    spreadOf(frameTimes(results, mode, true)).median);
     }
 
     std::printf("\nGPU time per pass (median ms)");
@@ -142,6 +176,16 @@ void printReport(const BenchResults& results)
         std::printf("real / one-colour floor     %6.2f   (one-colour shading is %.0f %% of the real frame)\n",
                     ratio(real.median, oneColour), 100.0 * ratio(oneColour, real.median));
     }
+    if (!results.costProbes.empty()) {
+        const double realCpu = spreadOf(frameTimes(results, RealFrame, true)).median;
+        std::printf("\nwork taken out of the real frame        saved, median ms: wall      CPU   CPU share\n");
+        for (size_t probe = 0; probe < results.costProbes.size(); ++probe) {
+            const double savedCpu = spreadOf(probeSavings(results, probe, true)).median;
+            std::printf("  %-40s %20.1f %8.1f   %5.1f %%\n", results.costProbes[probe].c_str(),
+                        spreadOf(probeSavings(results, probe, false)).median, savedCpu,
+                        100.0 * ratio(savedCpu, realCpu));
+        }
+    }
     std::printf("\npeak resident memory        %8.1f MiB\n", results.peakResidentMiB);
     std::printf("GL errors                   %6d\n", results.glErrors);
 
@@ -172,19 +216,25 @@ bool writeCsvFiles(const BenchResults& results, const std::string& directory)
     const int modes = results.floors ? FrameModeCount : 1;
     frames << "frame,flight_time_s";
     for (int mode = 0; mode < modes; ++mode)
-        frames << ',' << frameModeName(mode) << "_frame_ms";
+        frames << ',' << frameModeName(mode) << "_frame_ms," << frameModeName(mode) << "_frame_cpu_ms";
     for (int mode = 0; mode < modes; ++mode) {
         for (int pass = 0; pass < PassCount; ++pass)
             frames << ',' << frameModeName(mode) << "_gpu_" << passName(pass) << "_ms";
     }
+    for (const std::string& probe : results.costProbes)
+        frames << ",without_" << csvKey(probe) << "_frame_ms,without_" << csvKey(probe) << "_frame_cpu_ms";
     frames << '\n';
     for (const FrameSample& sample : results.samples) {
         frames << sample.frame << ',' << sample.flightTime;
         for (int mode = 0; mode < modes; ++mode)
-            frames << ',' << sample.frameMs[mode];
+            frames << ',' << sample.frameMs[mode] << ',' << sample.frameCpuMs[mode];
         for (int mode = 0; mode < modes; ++mode) {
             for (int pass = 0; pass < PassCount; ++pass)
                 frames << ',' << sample.passMs[mode][pass];
+        }
+        for (size_t probe = 0; probe < results.costProbes.size(); ++probe) {
+            frames << ',' << (probe < sample.costProbeMs.size() ? sample.costProbeMs[probe] : 0.0) << ','
+                   << (probe < sample.costProbeCpuMs.size() ? sample.costProbeCpuMs[probe] : 0.0);
         }
         frames << '\n';
     }

@@ -13,7 +13,10 @@ struct FrameSample {
     int frame = 0;                   // index along the flight
     double flightTime = 0.0;         // clock seconds since the flight began
     double frameMs[FrameModeCount] = {};      // wall time of the whole frame incl. swap, after glFinish
+    double frameCpuMs[FrameModeCount] = {};   // CPU time of the process over the frame (all threads)
     PassTimes passMs[FrameModeCount] = {};    // GPU time per pass (timer queries)
+    std::vector<double> costProbeMs;          // wall time of the frame under each cost probe
+    std::vector<double> costProbeCpuMs;       // CPU time of the frame under each cost probe
 };
 
 // Median, 90th percentile (nearest rank) and maximum of a set of times.
@@ -39,6 +42,7 @@ struct BenchResults {
     double startupMs = 0.0;          // start of main to the finished first frame
     double peakResidentMiB = 0.0;    // getrusage maximum resident set
     int glErrors = 0;                // errors reported by glGetError over the run
+    std::vector<std::string> costProbes; // names of the cost probes drawn (empty without --costs)
     std::vector<std::string> missingPasses;
     std::vector<std::string> screenshots;
     std::vector<FrameSample> samples;

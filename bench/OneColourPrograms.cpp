@@ -189,10 +189,20 @@ void OneColourPrograms::build(const std::string& directory)
 
 void OneColourPrograms::use(bool useStandIns)
 {
-    if (useStandIns == inUse || standIns.size() != real.size())
+    if (standIns.size() != real.size())
         return;
     ShaderManager& shaders = ShaderManager::instance();
     shaders.shaders = useStandIns ? standIns : real;
-    inUse = useStandIns;
+    shaders.currentShader().activate();
+}
+
+void OneColourPrograms::useOnly(int index)
+{
+    if (standIns.size() != real.size())
+        return;
+    ShaderManager& shaders = ShaderManager::instance();
+    shaders.shaders = real;
+    if (index >= 0 && size_t(index) < real.size())
+        shaders.shaders[size_t(index)] = standIns[size_t(index)];
     shaders.currentShader().activate();
 }

@@ -20,9 +20,10 @@ public:
     // Puts the stand-ins (true) or the real programs (false) under the registered names and
     // re-activates the current one, so the next upload goes to the program GL really uses.
     void use(bool standIns);
+    // Puts the stand-in of the program at `index` alone under its name (-1: all real programs).
+    void useOnly(int index);
 
 private:
     std::vector<Shader*> real;     // the registered programs, by index
     std::vector<Shader*> standIns; // their stand-ins, same indices (never deleted, like the real ones)
-    bool inUse = false;
 };

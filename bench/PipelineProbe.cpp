@@ -3,6 +3,8 @@
 #include "PipelineProbe.h"
 
 #include "app/Application.h"
+#include "resources/ShaderManager.h"
+#include "resources/TextureManager.h"
 #include "scene/SceneObject.h"
 #include "scene/SceneObject_FBO.h"
 #include "scene/SceneObject_PostEffect.h"
@@ -108,6 +110,76 @@ void PipelineProbe::setMode(FrameMode next)
     if (next == OneColourFloor)
         oneColour.use(true);
     mode = next;
+}
+
+std::vector<std::string> PipelineProbe::costProbeNames() const
+{
+    std::vector<std::string> names;
+    if (mutedNodes.empty())
+        return names; // no stand-ins were built
+    for (const std::string& program : ShaderManager::instance().names)
+        names.push_back("shading of " + program);
+    if (GLEW_EXT_texture_filter_anisotropic)
+        names.push_back("4x anisotropic filtering");
+    names.push_back("4x multisampling of the window");
+    return names;
+}
+
+void PipelineProbe::setCostProbe(int index)
+{
+    const std::vector<std::string> names = costProbeNames();
+    const int programs = int(ShaderManager::instance().names.size());
+    if (index == costProbe || index >= int(names.size()))
+        return;
+    // Put the previous probe's work back first.
+    if (costProbe >= 0) {
+        const std::string& previous = names[size_t(costProbe)];
+        if (costProbe < programs)
+            oneColour.useOnly(-1);
+        else if (previous == "4x anisotropic filtering")
+            setFullAnisotropy(true);
+        else
+            glEnable(GL_MULTISAMPLE);
+    }
+    costProbe = index;
+    if (index < 0)
+        return;
+    const std::string& next = names[size_t(index)];
+    if (index < programs)
+        oneColour.useOnly(index);
+    else if (next == "4x anisotropic filtering")
+        setFullAnisotropy(false);
+    else
+        glDisable(GL_MULTISAMPLE);
+}
+
+void PipelineProbe::setFullAnisotropy(bool full)
+{
+    // Texture parameters are set through unit 0; its binding and the active unit are put back.
+    GLint activeUnit = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+    glActiveTexture(GL_TEXTURE0);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    const std::map<std::string, GLuint>& textures = TextureManager::instance().textures;
+    if (!full)
+        savedAnisotropy.clear();
+    size_t i = 0;
+    for (const auto& entry : textures) {
+        glBindTexture(GL_TEXTURE_2D, entry.second);
+        if (full) {
+            if (i < savedAnisotropy.size())
+                glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, savedAnisotropy[i]);
+        } else {
+            GLfloat anisotropy = 1.0f;
+            glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+            savedAnisotropy.push_back(anisotropy);
+            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
+        }
+        ++i;
+    }
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+    glActiveTexture(GLenum(activeUnit));
 }
 
 void PipelineProbe::relink(SceneObject* from, SceneObject* to)

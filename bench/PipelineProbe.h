@@ -30,12 +30,20 @@ public:
 
     // Switches what the next frames draw.
     void setMode(FrameMode mode);
+
+    // Names of the cost probes: variations of the real frame that each take one piece of work
+    // out (one program's shading, 4x anisotropic filtering, the window's 4x multisampling).
+    std::vector<std::string> costProbeNames() const;
+    // Draws the next real frames without the work of probe `index`; -1 puts everything back.
+    void setCostProbe(int index);
     // The root that captures reference frames.
     SceneObject_FrameCapture& capture() { return *frameCapture; }
     // Names of passes that were not found in the tree (their time shows up in the enclosing pass).
     std::vector<std::string> missingPasses;
 
 private:
+    // Sets every registered texture's maximum anisotropy to 1 (false) or back to its own value (true).
+    void setFullAnisotropy(bool full);
     // Points every link to `from` (child lists, timing stages, the root) at `to`.
     void relink(SceneObject* from, SceneObject* to);
 
@@ -46,4 +54,6 @@ private:
     std::unique_ptr<SceneObject_FrameCapture> frameCapture;
     OneColourPrograms oneColour;
     FrameMode mode = RealFrame;
+    int costProbe = -1;
+    std::vector<float> savedAnisotropy; // per registered texture, in registry order, while it is off
 };

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -44,14 +45,29 @@ int drainGLErrors()
     return count;
 }
 
-// One frame of the application at flight time `time`, finished; returns its wall time in ms.
-double timedFrame(Application& application, double time)
+// CPU time of the whole process (every thread: llvmpipe's rasterisers run in ours), in ms.
+double processCpuMs()
+{
+    timespec time = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) * 1e-6;
+}
+
+// Wall and CPU time of one frame.
+struct FrameTime {
+    double wallMs;
+    double cpuMs;
+};
+
+// One frame of the application at flight time `time`, finished.
+FrameTime timedFrame(Application& application, double time)
 {
     glfwSetTime(time);
+    const double cpuStart = processCpuMs();
     const WallClock::time_point start = WallClock::now();
     application.renderFrame();
     glFinish();
-    return millisecondsBetween(start, WallClock::now());
+    return FrameTime{millisecondsBetween(start, WallClock::now()), processCpuMs() - cpuStart};
 }
 
 // A text of GL_RENDERER and GL_VERSION.
@@ -134,7 +150,7 @@ int main(int argc, char** argv)
     PipelineProbe probe(application, timer, options.floors, standInDirectory);
     results.missingPasses = probe.missingPasses;
 
-    // Each floor once unmeasured, so that building its shader variants is not counted.
+    // Each floor and cost probe once unmeasured, so that building its shader variants is not counted.
     const int modes = options.floors ? FrameModeCount : 1;
     for (int mode = 1; mode < modes; ++mode) {
         probe.setMode(FrameMode(mode));
@@ -142,6 +158,14 @@ int main(int argc, char** argv)
         timer.collect();
     }
     probe.setMode(RealFrame);
+    if (options.costs)
+        results.costProbes = probe.costProbeNames();
+    for (size_t costProbe = 0; costProbe < results.costProbes.size(); ++costProbe) {
+        probe.setCostProbe(int(costProbe));
+        timedFrame(application, 0.0);
+        timer.collect();
+    }
+    probe.setCostProbe(-1);
     results.glErrors += drainGLErrors();
 
     // Which flight frames are saved: the one nearest each requested time.
@@ -172,7 +196,10 @@ int main(int argc, char** argv)
             probe.setMode(FrameMode(mode));
             if (mode == RealFrame)
                 probe.capture().capturePath = shotPaths[size_t(frame)];
-            sample.frameMs[mode] = timedFrame(application, sample.flightTime) - 1000.0 * probe.capture().captureSeconds;
+            const FrameTime time = timedFrame(application, sample.flightTime);
+            // The readback of a reference frame is not part of the frame (its CPU time is negligible).
+            sample.frameMs[mode] = time.wallMs - 1000.0 * probe.capture().captureSeconds;
+            sample.frameCpuMs[mode] = time.cpuMs;
             sample.passMs[mode] = timer.collect();
             if (mode == RealFrame && !shotPaths[size_t(frame)].empty()) {
                 if (probe.capture().captureFailed)
@@ -181,6 +208,15 @@ int main(int argc, char** argv)
                     results.screenshots.push_back(shotPaths[size_t(frame)]);
             }
         }
+        probe.setMode(RealFrame);
+        for (size_t costProbe = 0; costProbe < results.costProbes.size(); ++costProbe) {
+            probe.setCostProbe(int(costProbe));
+            const FrameTime time = timedFrame(application, sample.flightTime);
+            sample.costProbeMs.push_back(time.wallMs);
+            sample.costProbeCpuMs.push_back(time.cpuMs);
+            timer.collect();
+        }
+        probe.setCostProbe(-1);
         results.glErrors += drainGLErrors();
         results.samples.push_back(sample);
         if ((frame + 1) % 10 == 0)
