@@ -19,9 +19,9 @@ const float far = 100.0;
 // The sky is drawn just inside the far plane; nothing nearer is that deep.
 const float skyDepth = 0.99999;
 // Haze starts a little way from the viewer and thickens with distance.
-const float hazeStart = 12.0;
-const float hazeDensity = 0.018;
-const float hazeMax = 0.85;
+const float hazeStart = 20.0;
+const float hazeDensity = 0.012;
+const float hazeMax = 0.8;
 const float bloomStrength = 0.9;
 // Below the knee colours pass unchanged; above it they ease towards white.
 const float shoulderStart = 0.7;

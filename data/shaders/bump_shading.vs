@@ -33,5 +33,5 @@ void main()
     toViewer = viewer - world.xyz;
     texcoord = in_Texcoord;
     lightClip = Camera_TempTransformMatrix * world;
-    gl_Position = Camera_ProjectionMatrix * Camera_TransformMatrix * world;
+    gl_Position = Camera_ProjectionMatrix * (Camera_TransformMatrix * world);
 }

@@ -46,5 +46,5 @@ void main()
     lightClip = Camera_TempTransformMatrix * vec4(worldPosition, 1.0);
 
     gl_ClipDistance[0] = worldPosition.y + shoreMargin;
-    gl_Position = Camera_ProjectionMatrix * Camera_TransformMatrix * world;
+    gl_Position = Camera_ProjectionMatrix * (Camera_TransformMatrix * world);
 }

@@ -21,6 +21,7 @@ void main()
     vec2 uv = in_Position.xz + vec2(float(gl_InstanceID) * gridStep, 0.0);
     vec2 rg = textureLod(heightmap, uv, 0.0).rg;
     vec3 local = vec3(uv.x, heightScale * (rg.r + (rg.g - 0.5) / 255.0) + heightBase, uv.y);
-    gl_Position = Camera_ProjectionMatrix * Camera_TransformMatrix * Model_TransformMatrix * vec4(local, 1.0);
+    vec4 world = Model_TransformMatrix * vec4(local, 1.0);
+    gl_Position = Camera_ProjectionMatrix * (Camera_TransformMatrix * world);
     lightDepth = gl_Position.w;
 }

@@ -7,7 +7,8 @@
 // refraction target to colour deep water.
 //
 // Software rendering runs both sides of every branch, so the program has none: all three
-// materials are read everywhere, and kept cheap instead (see filteredTexel).
+// materials are read everywhere, one texel of each map at the fitting mip level (the scene is
+// drawn at twice the window's size, and its reduction to the window smooths the texels).
 //
 // Shadow map ("shadowmap" = "fbo_light_color", written by heightmap-simple.fs and
 // simple-shading.fs): red holds the nearest occluder's depth along the light's view axis (its
@@ -38,9 +39,11 @@ const float lightFar = 100.0;
 // Texture lookups read texels with texelFetch: the file textures carry 4x anisotropic filtering,
 // which software rendering pays for many times over, so the programs pick the mip level that
 // fits the pixel and blend its texels themselves, at a fraction of the cost.
+
+// A texel index one period outside the texture at most, wrapped into it (the textures repeat).
 ivec2 wrapTexel(ivec2 texel, ivec2 size)
 {
-    return (texel % size + size) % size;
+    return (texel + size) % size;
 }
 
 // The mip level whose texels are about one pixel across, for a span in uv per pixel.
@@ -48,21 +51,6 @@ int mipLevel(sampler2D map, float span)
 {
     float texels = max(span * float(textureSize(map, 0).x), 1.0);
     return int(min(round(log2(texels)), log2(float(textureSize(map, 0).x))));
-}
-
-// A repeating texture, bilinear within the fitting mip level.
-vec4 filteredTexel(sampler2D map, vec2 uv, float span)
-{
-    int level = mipLevel(map, span);
-    ivec2 size = textureSize(map, level);
-    vec2 position = fract(uv) * vec2(size) - 0.5;
-    vec2 cell = floor(position);
-    vec2 blend = position - cell;
-    ivec2 low = wrapTexel(ivec2(cell), size);
-    ivec2 high = wrapTexel(ivec2(cell) + 1, size);
-    vec4 bottom = mix(texelFetch(map, low, level), texelFetch(map, ivec2(high.x, low.y), level), blend.x);
-    vec4 top = mix(texelFetch(map, ivec2(low.x, high.y), level), texelFetch(map, high, level), blend.x);
-    return mix(bottom, top, blend.y);
 }
 
 // A repeating texture, the nearest texel of the fitting mip level (for maps whose detail is
@@ -80,9 +68,9 @@ float pixelSpan(vec2 uv)
     return max(length(dFdx(uv)), length(dFdy(uv)));
 }
 
-// Fraction of light reaching the receiver: four taps of the shadow map around its position in
-// a pinwheel, mirrored on every other column and widened on every other row of pixels, so the
-// final 2 x 2 reduction of the scene averages sixteen different taps.
+// Fraction of light reaching the receiver: two taps of the shadow map on either side of its
+// position. Each pixel of a 2 x 2 block takes its pair from a different direction, so the final
+// reduction of the scene to the window averages eight taps around the receiver.
 float shadowFactor(float bias)
 {
     if (lightClip.w <= 0.0)
@@ -93,16 +81,12 @@ float shadowFactor(float bias)
     float receiver = lightClip.w / lightFar - bias;
     ivec2 size = textureSize(shadowmap, 0);
     vec2 centre = uv * vec2(size);
-    float side = float(int(gl_FragCoord.x) % 2) * 2.0 - 1.0;
-    float reach = 1.0 + float(int(gl_FragCoord.y) % 2);
-    vec2 a = vec2(0.5 * side, -1.5) * reach;
-    vec2 b = vec2(1.5 * side, 0.5) * reach;
+    vec2 offset = mix(vec2(0.5, -1.5), vec2(1.5, 0.5), float(int(gl_FragCoord.y) % 2));
+    offset.x *= float(int(gl_FragCoord.x) % 2) * 2.0 - 1.0;
     ivec2 last = size - 1;
-    float lit = step(receiver, texelFetch(shadowmap, clamp(ivec2(centre + a), ivec2(0), last), 0).r)
-              + step(receiver, texelFetch(shadowmap, clamp(ivec2(centre - a), ivec2(0), last), 0).r)
-              + step(receiver, texelFetch(shadowmap, clamp(ivec2(centre + b), ivec2(0), last), 0).r)
-              + step(receiver, texelFetch(shadowmap, clamp(ivec2(centre - b), ivec2(0), last), 0).r);
-    return 0.25 * lit;
+    float lit = step(receiver, texelFetch(shadowmap, clamp(ivec2(centre + offset), ivec2(0), last), 0).r)
+              + step(receiver, texelFetch(shadowmap, clamp(ivec2(centre - offset), ivec2(0), last), 0).r);
+    return 0.5 * lit;
 }
 
 // A low light turns warm and weak; the light from the sky stays bluish.
@@ -142,12 +126,12 @@ void main()
     weight = max(level - (max(level.x, max(level.y, level.z)) - 0.3), 0.0) * step(0.001, weight);
     weight /= weight.x + weight.y + weight.z;
 
-    vec3 albedo = weight.x * filteredTexel(detailTexture1, uvGrass, span.x).rgb
-                + weight.y * filteredTexel(detailTexture2, uvSand, span.y).rgb
-                + weight.z * filteredTexel(detailTexture3, uvRock, span.z).rgb;
-    vec3 detail = weight.x * filteredTexel(detailTexture1_normal, uvGrass, span.x).xyz
-                + weight.y * filteredTexel(detailTexture2_normal, uvSand, span.y).xyz
-                + weight.z * filteredTexel(detailTexture3_normal, uvRock, span.z).xyz;
+    vec3 albedo = weight.x * nearestTexel(detailTexture1, uvGrass, span.x).rgb
+                + weight.y * nearestTexel(detailTexture2, uvSand, span.y).rgb
+                + weight.z * nearestTexel(detailTexture3, uvRock, span.z).rgb;
+    vec3 detail = weight.x * nearestTexel(detailTexture1_normal, uvGrass, span.x).xyz
+                + weight.y * nearestTexel(detailTexture2_normal, uvSand, span.y).xyz
+                + weight.z * nearestTexel(detailTexture3_normal, uvRock, span.z).xyz;
     detail = detail * 2.0 - 1.0;
     // Sand darkens where the water has wetted it.
     albedo *= mix(0.6, 1.0, smoothstep(0.02, 0.3, height));

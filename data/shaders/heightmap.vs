@@ -40,5 +40,5 @@ void main()
     worldPosition = world.xyz;
     worldNormal = mat3(Model_TransformMatrix) * localNormal;
     lightClip = Camera_TempTransformMatrix * world;
-    gl_Position = Camera_ProjectionMatrix * Camera_TransformMatrix * world;
+    gl_Position = Camera_ProjectionMatrix * (Camera_TransformMatrix * world);
 }

@@ -27,5 +27,5 @@ void main()
     normal = in_Position;
     toViewer = viewer - world;
     gl_Position = drawnFromLight() ? vec4(2.0, 2.0, 2.0, 1.0)
-                                   : Camera_ProjectionMatrix * Camera_TransformMatrix * vec4(world, 1.0);
+                                   : Camera_ProjectionMatrix * (Camera_TransformMatrix * vec4(world, 1.0));
 }

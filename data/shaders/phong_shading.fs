@@ -58,9 +58,9 @@ float pixelSpan(vec2 uv)
     return max(length(dFdx(uv)), length(dFdy(uv)));
 }
 
-// Fraction of light reaching the receiver: four taps of the shadow map around its position in
-// a pinwheel, mirrored on every other column and widened on every other row of pixels, so the
-// final 2 x 2 reduction of the scene averages sixteen different taps.
+// Fraction of light reaching the receiver: two taps of the shadow map on either side of its
+// position. Each pixel of a 2 x 2 block takes its pair from a different direction, so the final
+// reduction of the scene to the window averages eight taps around the receiver.
 float shadowFactor(float bias)
 {
     if (lightClip.w <= 0.0)
@@ -71,16 +71,12 @@ float shadowFactor(float bias)
     float receiver = lightClip.w / lightFar - bias;
     ivec2 size = textureSize(shadowmap, 0);
     vec2 centre = uv * vec2(size);
-    float side = float(int(gl_FragCoord.x) % 2) * 2.0 - 1.0;
-    float reach = 1.0 + float(int(gl_FragCoord.y) % 2);
-    vec2 a = vec2(0.5 * side, -1.5) * reach;
-    vec2 b = vec2(1.5 * side, 0.5) * reach;
+    vec2 offset = mix(vec2(0.5, -1.5), vec2(1.5, 0.5), float(int(gl_FragCoord.y) % 2));
+    offset.x *= float(int(gl_FragCoord.x) % 2) * 2.0 - 1.0;
     ivec2 last = size - 1;
-    float lit = step(receiver, texelFetch(shadowmap, clamp(ivec2(centre + a), ivec2(0), last), 0).r)
-              + step(receiver, texelFetch(shadowmap, clamp(ivec2(centre - a), ivec2(0), last), 0).r)
-              + step(receiver, texelFetch(shadowmap, clamp(ivec2(centre + b), ivec2(0), last), 0).r)
-              + step(receiver, texelFetch(shadowmap, clamp(ivec2(centre - b), ivec2(0), last), 0).r);
-    return 0.25 * lit;
+    float lit = step(receiver, texelFetch(shadowmap, clamp(ivec2(centre + offset), ivec2(0), last), 0).r)
+              + step(receiver, texelFetch(shadowmap, clamp(ivec2(centre - offset), ivec2(0), last), 0).r);
+    return 0.5 * lit;
 }
 
 // A low light turns warm and weak; the light from the sky stays bluish.

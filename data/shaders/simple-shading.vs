@@ -13,7 +13,7 @@ out float lightDepth;
 
 void main()
 {
-    gl_Position = Camera_ProjectionMatrix * Camera_TransformMatrix
-                * (Model_TransformMatrix[gl_InstanceID] * vec4(in_Position, 1.0));
+    gl_Position = Camera_ProjectionMatrix
+                * (Camera_TransformMatrix * (Model_TransformMatrix[gl_InstanceID] * vec4(in_Position, 1.0)));
     lightDepth = gl_Position.w;
 }

@@ -40,8 +40,8 @@ void main()
         gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
         return;
     }
-    vec4 clip = Camera_ProjectionMatrix * Camera_TransformMatrix
-              * (Camera_InverseTranslationMatrix * vec4(offset, 1.0));
+    vec4 clip = Camera_ProjectionMatrix
+              * (Camera_TransformMatrix * (Camera_InverseTranslationMatrix * vec4(offset, 1.0)));
     // Just inside the far plane, whatever the sphere's size.
     clip.z = 0.999999 * clip.w;
     gl_Position = clip;

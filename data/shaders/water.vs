@@ -25,6 +25,6 @@ void main()
     worldPosition = world.xyz;
     toViewer = viewer - world.xyz;
     lightClip = Camera_TempTransformMatrix * world;
-    screenClip = Camera_ProjectionMatrix * Camera_TransformMatrix * world;
+    screenClip = Camera_ProjectionMatrix * (Camera_TransformMatrix * world);
     gl_Position = screenClip;
 }
