@@ -1,8 +1,9 @@
 #version 330 core
-// Bloom, step 2: blurs the 512 x 384 bright-pass image vertically ("texture1" = "bloom-blurred-vertical");
-// step 3 blurs the result horizontally. Nine Gaussian weights are read with five bilinear taps (pairs of
-// neighbouring texels merged into one tap between them), spread 1.5 times wider than the
-// texel grid for a broader glow at the same cost.
+// Bloom, step 2: blurs the 512 x 384 bright-pass image vertically ("texture1" =
+// "bloom-blurred-vertical"); step 3 then blurs the result horizontally.
+// Nine Gaussian weights are read with five bilinear taps (two neighbouring texels merged into
+// one tap between them), spread 1.5 times wider than the texel grid for a broader glow at the
+// same cost.
 
 uniform sampler2D texture1;
 

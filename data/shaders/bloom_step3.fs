@@ -1,8 +1,9 @@
 #version 330 core
-// Bloom, step 3: blurs the 512 x 384 bright-pass image horizontally ("texture1" = "bloom-blurred-horizontal");
-// together with step 2 this is a separable Gaussian. Nine Gaussian weights are read with five bilinear taps (pairs of
-// neighbouring texels merged into one tap between them), spread 1.5 times wider than the
-// texel grid for a broader glow at the same cost.
+// Bloom, step 3: blurs the 512 x 384 bright-pass image horizontally ("texture1" =
+// "bloom-blurred-horizontal") into "fbo_bloom"; with step 2 this makes a separable Gaussian.
+// Nine Gaussian weights are read with five bilinear taps (two neighbouring texels merged into
+// one tap between them), spread 1.5 times wider than the texel grid for a broader glow at the
+// same cost.
 
 uniform sampler2D texture1;
 
