@@ -23,10 +23,13 @@ const float heightBase = -2.0 / 25.0;
 // Ground this little below the water still shows, so the shore line has no gap in the mirror.
 const float shoreMargin = 0.05;
 
-// Red holds the height in 1/255 steps, green the remainder of that rounding around 0.5.
+// The height at the height-map texel nearest to uv: red holds it in 1/255 steps, green the
+// remainder of that rounding around 0.5. Reading the texel directly spares the vertex stage the
+// sampler's anisotropic filtering, which software rendering pays for dearly.
 float heightAt(vec2 uv)
 {
-    vec2 rg = textureLod(heightmap, uv, 0.0).rg;
+    ivec2 size = textureSize(heightmap, 0);
+    vec2 rg = texelFetch(heightmap, (ivec2(uv * vec2(size) + 0.5) + size) % size, 0).rg;
     return heightScale * (rg.r + (rg.g - 0.5) / 255.0) + heightBase;
 }
 
