@@ -100,7 +100,7 @@ vec3 shadeLeaf(vec3 albedo, vec3 shading, vec3 geometric)
     float shadow = shadowFactor(0.0008);
     float diffuse = max(dot(shading, toLight), 0.0);
     float through = 0.35 * max(-dot(geometric, toLight), 0.0);
-    float gloss = 0.12 * pow(max(dot(shading, normalize(toLight + toEye)), 0.0), 32.0);
+    float gloss = 0.06 * pow(max(dot(shading, normalize(toLight + toEye)), 0.0), 48.0);
     vec3 light = skyColour(daylight) * (0.7 + 0.3 * shading.y) + sunColour(daylight) * shadow * (diffuse + through);
     return albedo * light + sunColour(daylight) * shadow * gloss;
 }

@@ -1,7 +1,9 @@
 // The GLSL programs of data/shaders/ in a real context: every pair builds through the
 // ShaderManager, and every program reads what its node feeds it (an input the program leaves
 // unused is optimised away, and a node that hands its -1 location to glEnableVertexAttribArray
-// raises a GL error). Then the shadow-map convention: what the light-view pass writes and leaves.
+// raises a GL error). Then what the passes make of the programs: the sky whole in the main pass
+// and cut at the horizon in the mirrored scene, and the shadow-map convention of the light-view
+// pass (what it writes, and what it leaves out).
 #include "support/GLTestContext.h"
 #include "support/TestPaths.h"
 
@@ -166,13 +168,79 @@ INSTANTIATE_TEST_SUITE_P(Programs, ShaderSourcesGLTest, ::testing::ValuesIn(prog
                              return name;
                          });
 
+// The sky drawn with the real program into a small target, seen horizontally from the origin
+// (the camera's first view): the main pass must cover every pixel; the mirrored scene (the
+// water's mirror, front faces culled, clip distance 0 on) only the lower half of the image,
+// where the reflection of the sky above the horizon belongs.
+class SkyPassesGLTest : public GLTest {
+protected:
+    static constexpr int size = 32;
+
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        for (const ProgramCase& row : programCases)
+            buildProgram(row);
+        ShaderManager::instance().activateShader("parallax_shader");
+        ASSERT_TRUE(TextureManager::instance().loadTexture(
+            "skysphere", tovrin_test::runDir() + "/textures/skysphere2.jpg", true));
+        // Built here, once the context exists.
+        sky = std::make_unique<SceneObject_Skysphere>();
+        sky->setLocalMatrix(scale(Matrix4(), Vector3(100, 100, 100)) * rotate(Matrix4(), 270, Vector3(1, 0, 0)));
+        target = std::make_unique<SceneObject_FBO>(size, size, "sky_probe", false);
+        target->addChild(sky.get());
+        Camera::instance();
+    }
+
+    // Rows of the target, bottom first, each marked true where every pixel is covered.
+    std::vector<bool> coveredRows()
+    {
+        const GLint unit = TextureManager::instance().bindTexture("sky_probe");
+        glActiveTexture(GL_TEXTURE0 + unit);
+        std::vector<unsigned char> rgba(size * size * 4);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        TextureManager::instance().releaseTexture("sky_probe");
+        std::vector<bool> rows(size, true);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const unsigned char* pixel = &rgba[4 * (y * size + x)];
+                if (pixel[0] + pixel[1] + pixel[2] == 0)
+                    rows[y] = false;
+            }
+        return rows;
+    }
+
+    std::unique_ptr<SceneObject_Skysphere> sky;
+    std::unique_ptr<SceneObject_FBO> target;
+};
+
+TEST_F(SkyPassesGLTest, MainPassCoversTheWholeView)
+{
+    target->traverse(Matrix4(), MainPass);
+    const std::vector<bool> rows = coveredRows();
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), true), size);
+}
+
+TEST_F(SkyPassesGLTest, MirroredSceneShowsOnlyTheSkyAboveTheHorizon)
+{
+    glCullFace(GL_FRONT);
+    glEnable(GL_CLIP_DISTANCE0);
+    target->traverse(scale(Matrix4(), Vector3(1, -1, 1)), ReflectionPass);
+    glDisable(GL_CLIP_DISTANCE0);
+    glCullFace(GL_BACK);
+
+    const std::vector<bool> rows = coveredRows();
+    EXPECT_TRUE(rows.front()) << "the reflected sky is missing";
+    EXPECT_FALSE(rows.back()) << "sky from below the horizon is mirrored";
+}
+
 // The light-view pass as the pipeline draws it: a float target "fbo_light_color" holding the
 // light-view node, with the real programs, the generated textures and the real nodes beneath.
 class LightViewPassGLTest : public GLTest {
 protected:
     // A smaller target than the program's 8192 x 2048; the convention does not depend on its size.
-    static const int width = 1024;
-    static const int height = 256;
+    static constexpr int width = 1024;
+    static constexpr int height = 256;
 
     void SetUp() override
     {
