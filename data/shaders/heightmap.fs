@@ -7,8 +7,9 @@
 // refraction target to colour deep water.
 //
 // Software rendering runs both sides of every branch, so the program has none: all three
-// materials are read everywhere, one texel of each map at the fitting mip level (the scene is
-// drawn at twice the window's size, and its reduction to the window smooths the texels).
+// materials are read everywhere, from the mip level that fits the pixel. Colours are filtered;
+// normal and bump maps take one texel each (the scene is drawn at twice the window's size, and
+// its reduction to the window smooths them).
 //
 // Shadow map ("shadowmap" = "fbo_light_color", written by heightmap-simple.fs and
 // simple-shading.fs): red holds the nearest occluder's depth along the light's view axis (its
@@ -53,6 +54,21 @@ int mipLevel(sampler2D map, float span)
     return int(min(round(log2(texels)), log2(float(textureSize(map, 0).x))));
 }
 
+// A repeating texture, bilinear within the fitting mip level.
+vec4 filteredTexel(sampler2D map, vec2 uv, float span)
+{
+    int level = mipLevel(map, span);
+    ivec2 size = textureSize(map, level);
+    vec2 position = fract(uv) * vec2(size) - 0.5;
+    vec2 cell = floor(position);
+    vec2 blend = position - cell;
+    ivec2 low = wrapTexel(ivec2(cell), size);
+    ivec2 high = wrapTexel(ivec2(cell) + 1, size);
+    vec4 bottom = mix(texelFetch(map, low, level), texelFetch(map, ivec2(high.x, low.y), level), blend.x);
+    vec4 top = mix(texelFetch(map, ivec2(low.x, high.y), level), texelFetch(map, high, level), blend.x);
+    return mix(bottom, top, blend.y);
+}
+
 // A repeating texture, the nearest texel of the fitting mip level (for maps whose detail is
 // blended away anyway).
 vec4 nearestTexel(sampler2D map, vec2 uv, float span)
@@ -60,6 +76,17 @@ vec4 nearestTexel(sampler2D map, vec2 uv, float span)
     int level = mipLevel(map, span);
     ivec2 size = textureSize(map, level);
     return texelFetch(map, wrapTexel(ivec2(fract(uv) * vec2(size)), size), level);
+}
+
+// A repeating texture, the nearest texel of the fitting mip level, each pixel of a 2 x 2 block
+// reading half a texel apart: the reduction of the scene to the window then blends neighbouring
+// texels where a texel covers several pixels, as bilinear filtering would, at one fetch.
+vec4 jitteredTexel(sampler2D map, vec2 uv, float span)
+{
+    int level = mipLevel(map, span);
+    ivec2 size = textureSize(map, level);
+    vec2 jitter = vec2(ivec2(gl_FragCoord.xy) % 2) * 0.5 - 0.25;
+    return texelFetch(map, wrapTexel(ivec2(fract(uv) * vec2(size) + jitter), size), level);
 }
 
 // How far uv moves across one pixel (the longer of the pixel's two sides).
@@ -126,12 +153,12 @@ void main()
     weight = max(level - (max(level.x, max(level.y, level.z)) - 0.3), 0.0) * step(0.001, weight);
     weight /= weight.x + weight.y + weight.z;
 
-    vec3 albedo = weight.x * nearestTexel(detailTexture1, uvGrass, span.x).rgb
-                + weight.y * nearestTexel(detailTexture2, uvSand, span.y).rgb
-                + weight.z * nearestTexel(detailTexture3, uvRock, span.z).rgb;
-    vec3 detail = weight.x * nearestTexel(detailTexture1_normal, uvGrass, span.x).xyz
-                + weight.y * nearestTexel(detailTexture2_normal, uvSand, span.y).xyz
-                + weight.z * nearestTexel(detailTexture3_normal, uvRock, span.z).xyz;
+    vec3 albedo = weight.x * filteredTexel(detailTexture1, uvGrass, span.x).rgb
+                + weight.y * filteredTexel(detailTexture2, uvSand, span.y).rgb
+                + weight.z * filteredTexel(detailTexture3, uvRock, span.z).rgb;
+    vec3 detail = weight.x * jitteredTexel(detailTexture1_normal, uvGrass, span.x).xyz
+                + weight.y * jitteredTexel(detailTexture2_normal, uvSand, span.y).xyz
+                + weight.z * jitteredTexel(detailTexture3_normal, uvRock, span.z).xyz;
     detail = detail * 2.0 - 1.0;
     // Sand darkens where the water has wetted it.
     albedo *= mix(0.6, 1.0, smoothstep(0.02, 0.3, height));
