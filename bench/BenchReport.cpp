@@ -130,8 +130,14 @@ void printReport(const BenchResults& results)
                 results.samples.size(), results.step, results.width, results.height);
     std::printf("renderer: %s\n\n", results.renderer.c_str());
 
-    std::printf("start-up to first frame  %9.1f ms  (window %.1f, programs and textures %.1f, first frame %.1f)\n\n",
+    std::printf("start-up to first frame  %9.1f ms  (window %.1f, programs and textures %.1f, first frame %.1f)\n",
                 results.startupMs, results.windowMs, results.registrationMs, results.firstFrameMs);
+    // The measured frame at flight time 0 shows the same pose again: the difference is what only
+    // the first frame does (assembling the pipeline, the driver compiling its shader variants).
+    if (!results.samples.empty() && results.samples.front().flightTime == 0.0)
+        std::printf("  first frame minus a later frame of the same pose: %.1f ms (assembly, shader compilation)\n",
+                    results.firstFrameMs - results.samples.front().frameMs[RealFrame]);
+    std::printf("\n");
 
     std::printf("frame time (ms, glFinish)   median      p90      max   CPU median (all threads)\n");
     static const char* const labels[FrameModeCount] = {"real frame", "floor: targets cleared",

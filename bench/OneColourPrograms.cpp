@@ -70,13 +70,14 @@ std::string readAsVec4(const std::string& type, const std::string& name)
     if (type == "mat2") return "vec4(" + name + "[0], 0.0, 0.0)";
     if (type == "mat3") return "vec4(" + name + "[0], 0.0)";
     if (type == "mat4") return name + "[0]";
-    if (type == "sampler2D" || type == "sampler2DRect") return "texture(" + name + ", vec2(0.0))";
-    if (type == "sampler2DShadow") return "vec4(texture(" + name + ", vec3(0.0)))";
-    if (type == "samplerCube" || type == "sampler3D") return "texture(" + name + ", vec3(0.0))";
-    if (type == "sampler2DArray") return "texture(" + name + ", vec3(0.0))";
-    if (type == "sampler1D") return "texture(" + name + ", 0.0)";
-    if (type == "sampler2DMS") return "texelFetch(" + name + ", ivec2(0), 0)";
-    if (type == "isampler2D" || type == "usampler2D") return "vec4(texture(" + name + ", vec2(0.0)))";
+    // Samplers are read by their size only: a query that keeps the sampler active but fetches
+    // no texel (the branch around it is not skipped per fragment by every driver).
+    if (type == "sampler1D" || type == "isampler1D" || type == "usampler1D")
+        return "vec4(float(textureSize(" + name + ", 0)))";
+    if (type == "sampler2DMS" || type == "isampler2DMS" || type == "usampler2DMS")
+        return "vec4(float(textureSize(" + name + ").x))";
+    if (type.find("sampler") != std::string::npos && type.find("Buffer") == std::string::npos)
+        return "vec4(float(textureSize(" + name + ", 0).x))";
     return std::string();
 }
 

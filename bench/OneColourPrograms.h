@@ -1,7 +1,7 @@
 // One-colour stand-ins for every registered program, for the floor that draws the same tree with
 // trivial shading. Each keeps its program's own vertex stage; its fragment stage writes one colour
-// and reads every input and sampler of the real one only in a branch that never runs, so the same
-// attributes and samplers stay active and every node draws without a GL error.
+// and reads every input (and the size of every sampler) of the real one only in a branch that
+// never runs, so the same attributes and samplers stay active and every node draws without a GL error.
 #pragma once
 
 #include <string>
