@@ -8,6 +8,7 @@
 #include "foundation/Logger.h"
 #include "resources/ShaderManager.h"
 #include "scene/SceneObject.h"
+#include "support/GLTestContext.h"
 #include "support/TestPaths.h"
 
 #include "WindowTitle.h"
@@ -22,15 +23,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> driverErrors;
-
-void GLAPIENTRY onDebugMessage(GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message,
-                               const void*)
-{
-    if (type == GL_DEBUG_TYPE_ERROR)
-        driverErrors.emplace_back(message);
-}
 
 std::vector<std::string> logLines()
 {
@@ -52,16 +44,12 @@ protected:
         Logger::instance().fileThreshold = Logger::TRACE;
         ASSERT_EQ(glfwInit(), 1);
         application = std::make_unique<Application>();
-        glEnable(GL_DEBUG_OUTPUT);
-        glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-        glDebugMessageCallback(onDebugMessage, nullptr);
+        tovrin_test::collectGLErrorsOnCurrentContext();
     }
 
     void TearDown() override
     {
-        for (const std::string& error : driverErrors)
-            ADD_FAILURE() << "GL error reported by the driver: " << error;
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        tovrin_test::expectNoGLErrors();
     }
 
     // Frames draw with the current program: give them one, as start-up registration would.

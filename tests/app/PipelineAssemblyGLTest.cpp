@@ -18,6 +18,7 @@
 #include "scene/SceneObject_FBO.h"
 #include "scene/SceneObject_PostEffect.h"
 #include "scene/SceneObject_RenderFromLight.h"
+#include "support/GLTestContext.h"
 #include "support/TestPaths.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -132,14 +133,6 @@ void writeImage(const std::string& path)
     ASSERT_NE(written, 0) << path;
 }
 
-std::vector<std::string> driverErrors;
-
-void GLAPIENTRY onDebugMessage(GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message, const void*)
-{
-    if (type == GL_DEBUG_TYPE_ERROR)
-        driverErrors.emplace_back(message);
-}
-
 std::vector<std::string> logLines()
 {
     std::istringstream text(tovrin_test::readFile("log.txt"));
@@ -158,9 +151,7 @@ protected:
         Logger::instance().fileThreshold = Logger::DEBUG;
         ASSERT_EQ(glfwInit(), 1);
         application = std::make_unique<Application>();
-        glEnable(GL_DEBUG_OUTPUT);
-        glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-        glDebugMessageCallback(onDebugMessage, nullptr);
+        tovrin_test::collectGLErrorsOnCurrentContext();
 
         for (const char* path : shaderFiles) {
             const std::string name = path;
@@ -174,9 +165,7 @@ protected:
 
     void TearDown() override
     {
-        for (const std::string& error : driverErrors)
-            ADD_FAILURE() << "GL error reported by the driver: " << error;
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        tovrin_test::expectNoGLErrors();
     }
 
     std::unique_ptr<Application> application;

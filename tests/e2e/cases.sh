@@ -16,18 +16,66 @@ case_fatal_without_data() {
   expect_no_gl_errors
 }
 
-# The shipped data: the program reaches its frame loop, shows the frame-rate title and ends on
-# Esc with status 0, without a GL error.
-case_esc_quits_after_frames() {
+# The frame-rate title the program shows once its frames run.
+fps_title="^Tovrin - by Quorvath, FPS:[0-9]+$"
+
+# A clean run of the shipped data: the frame-rate title, a drawn window, Esc ends it with 0; the
+# console holds exactly the DEBUG lines of start-up and assembly, nothing at WARNING or above, no
+# GL error, and nothing on standard output (no sound error: with or without an audio device the
+# file plays). The flight is held at its opening pose (camera.txt cut to its first sample), so the
+# screenshot shows the same view however slow the frames are: sky above, the island in the middle,
+# sea below.
+case_clean_run() {
   setup_run_dir_copy
+  head -n 1 camera.txt > opening_pose.txt && mv opening_pose.txt camera.txt
   start_tovrin
-  wait_for_title "^Tovrin - by Quorvath, FPS:[0-9]+$" 60 || { wait_for_exit 5; return; }
-  send_keys Escape
-  wait_for_exit 30
+  wait_for_title "$fps_title" 180 || { wait_for_exit 5; return; }
+  screenshot window.png
+  quit_with_esc
   expect_status 0
-  expect_line stderr.txt "DEBUG graphic initialized"
+  expect_stderr_like "$here/clean_run.stderr"
+  expect_file_text stdout.txt ""
+  expect_no_warnings
   expect_quiet_end
   expect_no_gl_errors
+
+  [ "$(identify -format '%wx%h' window.png 2>/dev/null)" = 1024x768 ] || fail "the screenshot is not 1024 x 768"
+  local sky terrain water
+  sky=$(region_colour window.png 1024x200+0+0)           # above the horizon
+  terrain=$(region_colour window.png 240x30+400+400)     # the meadow in the island's middle
+  water=$(region_colour window.png 1024x168+0+600)       # the sea in front of the camera
+  echo "mean colours: sky $sky, terrain $terrain, water $water"
+  expect_colours_differ sky "$sky" terrain "$terrain" 40
+  expect_colours_differ sky "$sky" water "$water" 40
+  expect_colours_differ terrain "$terrain" water "$water" 20
+}
+
+# Closing the window (a window manager's close button: WM_DELETE_WINDOW) ends the program as Esc
+# does: status 0, nothing reported, no GL error.
+case_close_button_quits_like_esc() {
+  setup_run_dir_copy
+  start_tovrin
+  wait_for_title "$fps_title" 180 || { wait_for_exit 5; return; }
+  close_window
+  wait_for_exit 60
+  expect_status 0
+  expect_other_stderr ""
+  expect_file_text stdout.txt ""
+  expect_no_warnings
+  expect_quiet_end
+  expect_no_gl_errors
+}
+
+# SIGTERM (kill, timeout) ends the program at once: the sound library installs no handler that
+# would turn it into an event nobody reads.
+case_sigterm_ends_the_program() {
+  setup_run_dir_copy
+  start_tovrin
+  wait_for_title "$fps_title" 180 || { wait_for_exit 5; return; }
+  kill -TERM "$tovrin_pid"
+  wait_for_exit 20
+  expect_status $((128 + 15))
+  expect_quiet_end
 }
 
 # A missing fragment shader in the middle of the program table: start-up builds the ten programs
@@ -60,41 +108,104 @@ FATAL Texture \"terrain_detail3_bump\" could not be found (not loaded?)"
   expect_no_gl_errors
 }
 
-# Keys through the X server: F5 starts a recording, W held over several frames flies forward
-# (along the recorded heading) and, once released, the camera stands still: the held key's
-# repeated presses (which GLFW 3 reports as repeats) do not reach the camera, so press and release
-# cancel exactly. Frames are counted in
-# camera_recorded.txt (one sample a frame), not timed, since llvmpipe may take a second a frame.
-case_f5_records_a_flight_that_stops_when_w_is_released() {
+# Keys through the X server: F5 starts a recording from the playback pose, W held for a second
+# (and over at least two frames) flies along the view direction, F6 and Esc end it. Frames are
+# counted in camera_recorded.txt (one sample a frame), not timed: llvmpipe may take seconds a frame.
+# A held key also sends repeated presses (GLFW 3 reports them as repeats); they must not add speed,
+# so once W is released the camera stands still.
+case_keys_record_a_flight_along_the_view() {
   setup_run_dir_copy
   start_tovrin
-  wait_for_title "^Tovrin - by Quorvath, FPS:[0-9]+$" 180 || { wait_for_exit 5; return; }
+  wait_for_title "$fps_title" 180 || { wait_for_exit 5; return; }
   send_keys F5
-  wait_for_lines camera_recorded.txt 2 || { send_keys Escape; wait_for_exit 30; return; }
-  local held_from released_at
-  held_from=$(wc -l < camera_recorded.txt)
-  # Held over four frames, with the repeated presses a held key sends between them.
+  wait_for_lines camera_recorded.txt 1 || { quit_with_esc; return; }
+
+  # The first sample after the press that is read here may come from a frame that began before it;
+  # the one after that has flown with W.
+  local held_at released_at stopped_at second
   xdotool keydown w
-  local frame
-  for frame in 1 2 3 4; do
-    wait_for_lines camera_recorded.txt $((held_from + frame))
-    xdotool keydown w
-  done
+  held_at=$(wc -l < camera_recorded.txt)
+  sleep 1 & second=$!
+  wait_for_lines camera_recorded.txt $((held_at + 1))
+  xdotool keydown w # the repeated press of a held key
+  wait_for_lines camera_recorded.txt $((held_at + 2))
+  wait "$second"
   xdotool keyup w
+  # Likewise the samples from the second after the release on stand still.
   released_at=$(wc -l < camera_recorded.txt)
-  wait_for_lines camera_recorded.txt $((released_at + 5))
-  send_keys Escape
+  wait_for_lines camera_recorded.txt $((released_at + 2))
+  send_keys F6 Escape
+  stopped_at=$(wc -l < camera_recorded.txt)
   wait_for_exit 60
   expect_status 0
-  awk 'NF != 6 { bad = 1 } END { exit bad }' camera_recorded.txt || fail "a sample without six numbers"
-  # Distance flown along the heading (yaw 0 looks along +z, 90 along +x): "t x y z yaw pitch".
-  local forward still
-  forward=$(awk 'NR == 1 { x = $2; z = $4 }
-                 END { a = $5 * 3.14159265 / 180; print ($2 - x) * sin(a) + ($4 - z) * cos(a) }' camera_recorded.txt)
-  awk -v d="$forward" 'BEGIN { exit !(d > 0.05) }' || fail "W did not fly forward (moved $forward along the heading)"
-  # The samples after the release (but the first, whose frame may have begun before it) hold one pose.
-  still=$(tail -n +$((released_at + 2)) camera_recorded.txt | awk '{ print $2, $3, $4 }' | sort -u | wc -l)
+  expect_quiet_end
+  expect_no_gl_errors
+
+  # "t x y z yaw pitch": six numbers a line, times strictly increasing, nothing after F6 but the
+  # sample of a frame already under way.
+  awk 'NF != 6 { bad = 1 } { for (i = 1; i <= NF; i++) if ($i !~ /^-?[0-9.]+(e[-+]?[0-9]+)?$/) bad = 1 }
+       END { exit bad }' camera_recorded.txt || fail "a sample that is not six numbers"
+  awk 'NR > 1 && $1 <= t { bad = 1 } { t = $1 } END { exit bad }' camera_recorded.txt ||
+    fail "sample times do not increase"
+  [ "$(wc -l < camera_recorded.txt)" -le $((stopped_at + 1)) ] || fail "recording went on after F6"
+
+  # The flight from the first sample to the last, split into its part along the first sample's view
+  # direction (yaw 0 looks along +z, 90 along +x; pitch tilts it) and the rest, which is only
+  # rounding in the printed numbers.
+  local along across
+  read -r along across < <(awk 'NR == 1 { x = $2; y = $3; z = $4; a = $5 * 3.14159265 / 180; b = $6 * 3.14159265 / 180 }
+    END { ux = sin(a); uy = sin(b) / cos(b); uz = cos(a); n = sqrt(ux * ux + uy * uy + uz * uz)
+          ux /= n; uy /= n; uz /= n
+          dx = $2 - x; dy = $3 - y; dz = $4 - z; d = dx * ux + dy * uy + dz * uz
+          ex = dx - d * ux; ey = dy - d * uy; ez = dz - d * uz
+          print d, sqrt(ex * ex + ey * ey + ez * ez) }' camera_recorded.txt)
+  echo "flown along the view: $along, across it: $across"
+  awk -v d="$along" -v e="$across" 'BEGIN { exit !(d > 0.02 && e < 0.001) }' ||
+    fail "W did not fly along the view direction (along $along, across $across)"
+  local still
+  still=$(tail -n +$((released_at + 1)) camera_recorded.txt | awk '{ print $2, $3, $4 }' | sort -u | wc -l)
   [ "$still" = 1 ] || fail "the camera kept moving after W was released"
+}
+
+# Broken data the program runs through, one row each: the row breaks one file of the shipped data;
+# the program must still reach its frame loop, end on Esc with 0 without a GL error or a report at
+# WARNING or above, and say only what the row expects on standard output (a regular expression
+# for its one line, or nothing) and on standard error besides the DEBUG lines.
+runs_with_broken_data() {
+  local break_data="$1" stdout_line="$2" other_stderr="$3"
+  setup_run_dir_copy
+  eval "$break_data"
+  start_tovrin
+  wait_for_title "$fps_title" 180 || { wait_for_exit 5; return; }
+  quit_with_esc
+  expect_status 0
+  expect_no_warnings
+  expect_other_stderr "$other_stderr"
+  if [ -z "$stdout_line" ]; then
+    expect_file_text stdout.txt ""
+  elif [ "$(wc -l < stdout.txt)" != 1 ] || ! grep -qE -- "$stdout_line" stdout.txt; then
+    fail "standard output is not one line like /$stdout_line/"
+    sed 's/^/    | /' stdout.txt >&2
+  fi
   expect_quiet_end
   expect_no_gl_errors
 }
+
+# The mesh reader's report of a mesh file error: once after "FEHLER: ", once on its own.
+mesh_report() {
+  printf 'FEHLER: %s\n%s' "$1" "$1"
+}
+
+# Points the mesh's first face at a vertex the mesh does not have.
+corrupt_first_face() {
+  sed -i '0,/<face /s/v3="[0-9]*"/v3="999999"/' models/Tovrin.mesh.xml
+}
+
+missing_mesh="Die Datei models/Tovrin.mesh.xml wurde nicht gefunden!"
+bad_face_index="MeshParsingError: Face-Index außerhalb von 0 bis vertexcount-1"
+
+#                                   how the data is broken                           stdout                        other stderr
+case_runs_without_the_mesh()      { runs_with_broken_data 'rm models/Tovrin.mesh.xml' ''                            "$(mesh_report "$missing_mesh")"; }
+case_runs_with_a_malformed_mesh() { runs_with_broken_data corrupt_first_face          ''                            "$(mesh_report "$bad_face_index")"; }
+case_runs_without_the_sound()     { runs_with_broken_data 'rm sounds/jungleNoise.mp3' '^FMOD error! \([0-9]+\) .+$' ''; }
+case_runs_without_the_flight()    { runs_with_broken_data 'rm camera.txt'             ''                            ''; }

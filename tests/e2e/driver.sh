@@ -2,7 +2,8 @@
 # Runs one end-to-end case of cases.sh against the real tovrin: a fresh working directory, a
 # private Xvfb unless a display is set, MESA_DEBUG=1 so every GL error is printed, then the
 # case's own steps (data set-up, run, window interaction) and expectations.
-# Usage: driver.sh <case name>   (environment: TOVRIN_EXE, TOVRIN_RUN_DIR, TOVRIN_ROOT)
+# Usage: driver.sh <case name>
+#   (environment: TOVRIN_EXE, TOVRIN_RUN_DIR, TOVRIN_ROOT, TOVRIN_CLOSE_WINDOW: the close_window helper)
 set -uo pipefail
 
 case_name="${1:?usage: driver.sh <case name>}"
@@ -10,11 +11,15 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 TOVRIN_ROOT="${TOVRIN_ROOT:-$(cd "$here/../.." && pwd)}"
 TOVRIN_EXE="${TOVRIN_EXE:?TOVRIN_EXE must name the tovrin executable}"
 TOVRIN_RUN_DIR="${TOVRIN_RUN_DIR:-$(dirname "$TOVRIN_EXE")}"
+TOVRIN_CLOSE_WINDOW="${TOVRIN_CLOSE_WINDOW:-}"
 
 source "$TOVRIN_ROOT/scripts/xvfb.sh"
 export MESA_DEBUG=1
 ulimit -c unlimited 2>/dev/null || true # a crash must be able to leave a core, so its absence means something
 
+# Screenshots are kept for a look in screenshots/ of the directory the case is started from
+# (CTest's: <build>/tests/e2e), named <case>-<file>.png.
+screenshot_dir="$PWD/screenshots"
 work="$(mktemp -d "${TMPDIR:-/tmp}/tovrin-e2e-$case_name-XXXXXX")"
 cd "$work" || exit 2
 
@@ -135,6 +140,18 @@ send_keys() {
   xdotool key --delay 50 "$@"
 }
 
+# Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
+close_window() {
+  "${TOVRIN_CLOSE_WINDOW:?TOVRIN_CLOSE_WINDOW must name the close_window helper}" "$window" ||
+    fail "could not send WM_DELETE_WINDOW to window $window"
+}
+
+# Ends a run that is on its frames: Esc, then up to $1 seconds (default 60) for the exit.
+quit_with_esc() {
+  send_keys Escape
+  wait_for_exit "${1:-60}"
+}
+
 # Waits up to $3 seconds (default 120) until file $1 has at least $2 lines, e.g. frames recorded.
 wait_for_lines() {
   local file="$1" count="$2" seconds="${3:-120}" tick
@@ -149,7 +166,13 @@ wait_for_lines() {
 
 # Saves a screenshot of the program's window to $1.
 screenshot() {
-  import -window "$window" "$1"
+  import -window "$window" "$1" || fail "no screenshot of window $window"
+}
+
+# Mean colour of the region $2 (WxH+X+Y) of image $1, as "r g b" in 0-255.
+region_colour() {
+  convert "$1" -crop "$2" +repage \
+    -format '%[fx:round(255*mean.r)] %[fx:round(255*mean.g)] %[fx:round(255*mean.b)]' info:
 }
 
 # ---- expectations ------------------------------------------------------------------------------
@@ -193,10 +216,48 @@ expect_quiet_end() {
   expect_no_text stderr.txt "Aborted"
 }
 
-# Mesa prints every GL error with MESA_DEBUG=1.
+# Mesa prints every GL error with MESA_DEBUG=1 ("Mesa: User error: GL_INVALID_..."), and its other
+# errors with the same "Mesa: " prefix.
 expect_no_gl_errors() {
-  expect_no_text stderr.txt "Mesa: User error"
+  expect_no_text stderr.txt "Mesa: "
   expect_no_text stderr.txt "GL_INVALID"
+}
+
+# Nothing logged at WARNING or above: not on the console, and log.txt exists and is empty.
+expect_no_warnings() {
+  ! grep -qE '^(WARNING|ERROR|FATAL) ' stderr.txt ||
+    fail "stderr holds a report at WARNING or above: $(grep -E '^(WARNING|ERROR|FATAL) ' stderr.txt | head -n 1)"
+  if [ ! -e log.txt ]; then
+    fail "log.txt was not created"
+  elif [ -s log.txt ]; then
+    fail "log.txt is not empty:"
+    sed 's/^/    | /' log.txt >&2
+  fi
+}
+
+# The lines of stderr that are not the Logger's DEBUG lines are exactly $1 (none if empty):
+# the mesh reader's reports, Mesa's, or any stray output of a library.
+expect_other_stderr() {
+  local other
+  other="$(grep -v '^DEBUG ' stderr.txt)"
+  [ "$other" = "$1" ] || { fail "stderr besides its DEBUG lines is not exactly: ${1:-(nothing)}"; printf '%s\n' "$other" | sed 's/^/    | /' >&2; }
+}
+
+# stderr equals the file $1, where the two lines that depend on the driver are written as
+# "DEBUG Opened context with OpenGL Version <version>" and "DEBUG <count> texture units available".
+expect_stderr_like() {
+  local differences
+  differences="$(sed -E -e 's/^(DEBUG Opened context with OpenGL Version )[0-9]+\.[0-9]+.*$/\1<version>/' \
+                      -e 's/^DEBUG [0-9]+ texture units available$/DEBUG <count> texture units available/' stderr.txt |
+                 diff "$1" -)"
+  [ -z "$differences" ] || { fail "stderr differs from $(basename "$1") (< expected, > seen):"; printf '%s\n' "$differences" | sed 's/^/    | /' >&2; }
+}
+
+# Colours (each "r g b") $2 and $4, of the regions named $1 and $3, lie at least $5 apart.
+expect_colours_differ() {
+  local distance
+  distance=$(echo "$2 $4" | awk '{ print int(sqrt(($1 - $4)^2 + ($2 - $5)^2 + ($3 - $6)^2)) }')
+  [ "$distance" -ge "$5" ] || fail "the $1 ($2) and the $3 ($4) are only $distance apart, expected $5 or more"
 }
 
 # ---- run the case ------------------------------------------------------------------------------
@@ -209,6 +270,11 @@ fi
 echo "case $case_name in $work"
 "case_$case_name"
 [ -n "$tovrin_pid" ] && kill -0 "$tovrin_pid" 2>/dev/null && kill -9 "$tovrin_pid" 2>/dev/null
+for image in *.png; do
+  [ -e "$image" ] || continue
+  mkdir -p "$screenshot_dir" && cp "$image" "$screenshot_dir/$case_name-$image" &&
+    echo "screenshot kept: $screenshot_dir/$case_name-$image"
+done
 
 if [ "$failures" -gt 0 ]; then
   echo "case $case_name: $failures failed expectation(s); working directory kept at $work" >&2

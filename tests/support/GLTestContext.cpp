@@ -49,7 +49,13 @@ void ensureGLContext()
         std::abort();
     }
     glGetError(); // GLEW's probing may leave an error behind.
+    collectGLErrorsOnCurrentContext();
+}
 
+void collectGLErrorsOnCurrentContext()
+{
+    // Synchronous, so a reported error arrives inside the call that raised it. Mesa reports
+    // through the callback on contexts created without the debug flag too.
     glEnable(GL_DEBUG_OUTPUT);
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
     glDebugMessageCallback(onDebugMessage, nullptr);
@@ -72,11 +78,16 @@ void GLTest::SetUp()
     clearGLErrors();
 }
 
-void GLTest::TearDown()
+void expectNoGLErrors()
 {
     for (const std::string& error : glErrors())
         ADD_FAILURE() << "GL error reported by the driver: " << error;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+void GLTest::TearDown()
+{
+    expectNoGLErrors();
 }
 
 } // namespace tovrin_test

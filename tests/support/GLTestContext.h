@@ -16,9 +16,16 @@ namespace tovrin_test {
 // GL entry points and installs the debug callback. Safe to call repeatedly.
 void ensureGLContext();
 
+// Collects the GL errors the driver reports on the current context into glErrors(): for tests
+// that open a window of their own (the Application's) instead of using ensureGLContext().
+void collectGLErrorsOnCurrentContext();
+
 // GL errors reported by the driver since the last clearGLErrors().
 const std::vector<std::string>& glErrors();
 void clearGLErrors();
+
+// Fails the running test for every collected GL error and for an error still pending in glGetError.
+void expectNoGLErrors();
 
 // Reads back an RGBA8 image of the currently bound read framebuffer.
 std::vector<unsigned char> readPixelsRGBA(int x, int y, int width, int height);
