@@ -179,6 +179,11 @@ int glfwInit()
     return 1;
 }
 
+bool hasCurrentContext()
+{
+    return ::glfwGetCurrentContext() != nullptr;
+}
+
 void glfwTerminate()
 {
     forgetWindow();

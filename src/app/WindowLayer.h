@@ -80,6 +80,10 @@ void glfwSetMouseWheelCallback(GLFWmousewheelfun callback);
 // Moves the cursor to (x, y) in window coordinates (origin top left).
 void glfwSetMousePos(int x, int y);
 
+// True while some GL context is current on this thread (false once the library is terminated):
+// GL objects may only be deleted then.
+bool hasCurrentContext();
+
 // The 2.7 key code for a GLFW 3 key code (KeyUnknown for keys 2.7 did not have).
 int keyFromGlfw3(int glfw3Key);
 // What the open window does with a GLFW 3 key event (key, action) and cursor position: passes

@@ -3,6 +3,7 @@
 // height map, the three detail materials and the shadow map, and draws 256 instances at once.
 #include "objects/SceneObject_Terrain.h"
 
+#include "app/WindowLayer.h"
 #include "foundation/Logger.h"
 #include "resources/GLError.h"
 #include "resources/ShaderManager.h"
@@ -83,6 +84,9 @@ SceneObject_Terrain::SceneObject_Terrain()
 
 SceneObject_Terrain::~SceneObject_Terrain()
 {
+    // Nodes are deleted at process exit, after the window library has taken the context away.
+    if (!WindowLayer::hasCurrentContext())
+        return;
     glDeleteBuffers(1, &indexBuffer);
     glDeleteBuffers(1, &vertexBuffer);
     glDeleteVertexArrays(1, &vertexArray);

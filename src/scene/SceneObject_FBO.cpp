@@ -3,6 +3,7 @@
 // Leaves behind: the clear colour (0, 0, 0, 1) and clear depth 1.0 it sets on entry.
 #include "scene/SceneObject_FBO.h"
 
+#include "app/WindowLayer.h"
 #include "foundation/Logger.h"
 #include "resources/TextureManager.h"
 
@@ -99,6 +100,9 @@ SceneObject_FBO::SceneObject_FBO(int width, int height)
 
 SceneObject_FBO::~SceneObject_FBO()
 {
+    // Nodes are deleted at process exit, after the window library has taken the context away.
+    if (!WindowLayer::hasCurrentContext())
+        return;
     if (hasColorTexture)
         glDeleteTextures(1, &colorTexture);
     if (hasDepthTexture)

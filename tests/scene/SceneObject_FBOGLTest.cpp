@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
+#include <GLFW/glfw3.h>
 
 using scene_test::GLCallSpy;
 using scene_test::ProbeNode;
@@ -321,6 +322,21 @@ TEST_F(SceneObject_FBOGLTest, DestructionDeletesTheTargetsOwnGLObjects)
     // The registry keeps its entries.
     EXPECT_EQ(TextureManager::instance().textures.count("colour"), 1u);
     EXPECT_EQ(TextureManager::instance().textures.count("fbo_scene_Z"), 1u);
+}
+
+TEST_F(SceneObject_FBOGLTest, DestructionWithoutAContextMakesNoGLCall)
+{
+    // At process exit the nodes are deleted after the window library has taken the context away.
+    auto* colour = new SceneObject_FBO(4, 4, "colour", false);
+    const GLuint colourTexture = colour->colorTexture;
+    GLCallSpy spy;
+
+    glfwMakeContextCurrent(nullptr);
+    delete colour;
+    tovrin_test::ensureGLContext();
+
+    EXPECT_EQ(GLCallSpy::renderbufferDeletes, 0);
+    EXPECT_TRUE(glIsTexture(colourTexture)) << "the texture was deleted without a context";
 }
 
 TEST_F(SceneObject_FBOGLTest, CompletenessIsReportedInTheLog)
