@@ -62,11 +62,11 @@ Matrix4 plantInstance(const PlantRun& run, int i, const PlantDraws& draws)
     const int c = draws.c % 100;
     const float angle = float(draws.angle % 30 - 15);
 
-    // Single-precision sums. The row terms are integer quotients of the instance number: i / 10
-    // moves on by one unit every ten plants, (i % 3) / (i % 6 + 1) is never more than zero.
-    const float z = run.z0 + 0.002f * (draws.z % 100) + (i % 3) / ((i % 6) + 1);
+    // Single-precision sums. The row terms are real quotients of the instance number: i / 10 walks
+    // the row on by a tenth of a unit per plant, (i % 3) / (i % 6 + 1) staggers it by up to 2/3 in z.
+    const float z = run.z0 + 0.002f * (draws.z % 100) + float(i % 3) / float(i % 6 + 1);
     const float y = 1.5f + 0.01f * (draws.y % run.yRange);
-    const float x = run.x0 + 0.002f * (draws.x % 100) + i / 10;
+    const float x = run.x0 + 0.002f * (draws.x % 100) + float(i) / 10.0f;
 
     const Matrix4 identity;
     const Matrix4 placed = translate(identity, Vector3(x, y, z));

@@ -416,15 +416,15 @@ struct PlantCase {
 };
 
 // Positions by hand: x0 + 0.002 (x % 100) + i / 10, 1.5 + 0.01 (y % m), z0 + 0.002 (z % 100) + (i % 3) / (i % 6 + 1),
-// with whole-number quotients of the instance number.
+// with real quotients of the instance number.
 const PlantCase plantCases[] = {
     {"run 1 instance 0, draws 0 0 1 15 0 0 0", 0, 0, {0, 0, 1, 15, 0, 0, 0}, 9.5f, 1.5f, 8.8f, -1, 0.0f},
     {"draws beyond their ranges wrap", 0, 0, {100, 200, 301, 45, 100, 10, 100}, 9.5f, 1.5f, 8.8f, -1, 0.0f},
     {"axis (0, 0, 0) keeps the plant upright", 0, 0, {0, 0, 0, 29, 0, 0, 0}, 9.5f, 1.5f, 8.8f, -1, 0.0f},
-    {"third draw is x, angle -15", 1, 17, {0, 0, 7, 0, 150, 37, 299}, 9.698f, 1.67f, 13.9f, 0, -15.0f},
-    {"second draw is y", 2, 23, {0, 42, 0, 20, 3, 5, 0}, 10.5f, 1.55f, 14.506f, 1, 5.0f},
-    {"first draw is z, angle 14", 3, 5, {3, 0, 0, 29, 0, 39, 1}, 8.502f, 1.69f, 15.2f, 2, 14.0f},
-    {"last instance of run 1", 0, 62, {0, 0, 1, 15, 99, 9, 99}, 15.698f, 1.59f, 8.998f, -1, 0.0f},
+    {"third draw is x, angle -15", 1, 17, {0, 0, 7, 0, 150, 37, 299}, 10.398f, 1.67f, 14.233333f, 0, -15.0f},
+    {"second draw is y", 2, 23, {0, 42, 0, 20, 3, 5, 0}, 10.8f, 1.55f, 14.839333f, 1, 5.0f},
+    {"first draw is z, angle 14", 3, 5, {3, 0, 0, 29, 0, 39, 1}, 9.002f, 1.69f, 15.533333f, 2, 14.0f},
+    {"last instance of run 1", 0, 62, {0, 0, 1, 15, 99, 9, 99}, 15.898f, 1.59f, 9.664667f, -1, 0.0f},
 };
 
 TEST(PlantInstanceTest, PlacesAndTurnsAnInstanceFromItsSevenDraws)
