@@ -1,8 +1,12 @@
 # End-to-end cases, one function each: case_<name> becomes the CTest test e2e.<name>.
-# Each runs in a fresh empty working directory under driver.sh, whose helpers set up data
-# (setup_run_dir_copy, setup_stand_in_data, put_file), run the program (run_tovrin, start_tovrin,
-# wait_for_title, send_keys, screenshot, wait_for_exit) and check what it left
-# (expect_status, expect_failure_status, expect_line, expect_last_line, expect_quiet_end, ...).
+# Each runs in a fresh empty working directory on a display of its own under driver.sh, whose
+# helpers set up data (setup_run_dir_copy, setup_stand_in_data, put_file), run the program
+# (run_tovrin, start_tovrin, wait_for_title, send_keys, close_window, quit_with_esc, wait_for_lines,
+# screenshot, region_colour, wait_for_exit) and check what it left (expect_status,
+# expect_failure_status, expect_line, expect_last_line, expect_stderr_like, expect_other_stderr,
+# expect_no_warnings, expect_quiet_end, expect_no_gl_errors, expect_colours_differ, ...).
+# Software rendering may take seconds a frame: cases count frames (title, recorded samples) and
+# never wait a fixed long time.
 
 # No data at all: start-up ends at the first shader file with a FATAL report, on the console and in
 # log.txt, and the process ends with a failure status of its own: no core, no abort message.
@@ -120,8 +124,8 @@ case_keys_record_a_flight_along_the_view() {
   send_keys F5
   wait_for_lines camera_recorded.txt 1 || { quit_with_esc; return; }
 
-  # The first sample after the press that is read here may come from a frame that began before it;
-  # the one after that has flown with W.
+  # The count is read after the press: the next sample may still come from a frame that polled its
+  # events before the press, the one after it has flown with W.
   local held_at released_at stopped_at second
   xdotool keydown w
   held_at=$(wc -l < camera_recorded.txt)
@@ -131,7 +135,7 @@ case_keys_record_a_flight_along_the_view() {
   wait_for_lines camera_recorded.txt $((held_at + 2))
   wait "$second"
   xdotool keyup w
-  # Likewise the samples from the second after the release on stand still.
+  # Likewise read after the release: from the next sample on, the camera stands.
   released_at=$(wc -l < camera_recorded.txt)
   wait_for_lines camera_recorded.txt $((released_at + 2))
   send_keys F6 Escape
@@ -143,7 +147,7 @@ case_keys_record_a_flight_along_the_view() {
 
   # "t x y z yaw pitch": six numbers a line, times strictly increasing, nothing after F6 but the
   # sample of a frame already under way.
-  awk 'NF != 6 { bad = 1 } { for (i = 1; i <= NF; i++) if ($i !~ /^-?[0-9.]+(e[-+]?[0-9]+)?$/) bad = 1 }
+  awk 'NF != 6 { bad = 1 } { for (i = 1; i <= NF; i++) if ($i !~ /^-?([0-9]+\.?[0-9]*|\.[0-9]+)(e[-+]?[0-9]+)?$/) bad = 1 }
        END { exit bad }' camera_recorded.txt || fail "a sample that is not six numbers"
   awk 'NR > 1 && $1 <= t { bad = 1 } { t = $1 } END { exit bad }' camera_recorded.txt ||
     fail "sample times do not increase"
@@ -170,13 +174,15 @@ case_keys_record_a_flight_along_the_view() {
 # Broken data the program runs through, one row each: the row breaks one file of the shipped data;
 # the program must still reach its frame loop, end on Esc with 0 without a GL error or a report at
 # WARNING or above, and say only what the row expects on standard output (a regular expression
-# for its one line, or nothing) and on standard error besides the DEBUG lines.
+# for its one line, or nothing) and on standard error besides the DEBUG lines. The window is kept
+# as a screenshot for a look (without the mesh: no plants on the meadow).
 runs_with_broken_data() {
   local break_data="$1" stdout_line="$2" other_stderr="$3"
   setup_run_dir_copy
   eval "$break_data"
   start_tovrin
   wait_for_title "$fps_title" 180 || { wait_for_exit 5; return; }
+  screenshot window.png
   quit_with_esc
   expect_status 0
   expect_no_warnings

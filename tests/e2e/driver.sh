@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one end-to-end case of cases.sh against the real tovrin: a fresh working directory, a
-# private Xvfb unless a display is set, MESA_DEBUG=1 so every GL error is printed, then the
-# case's own steps (data set-up, run, window interaction) and expectations.
+# private Xvfb, MESA_DEBUG=1 so every GL error is printed, then the case's own steps (data set-up,
+# run, window interaction) and expectations.
 # Usage: driver.sh <case name>
 #   (environment: TOVRIN_EXE, TOVRIN_RUN_DIR, TOVRIN_ROOT, TOVRIN_CLOSE_WINDOW: the close_window helper)
 set -uo pipefail
@@ -13,7 +13,10 @@ TOVRIN_EXE="${TOVRIN_EXE:?TOVRIN_EXE must name the tovrin executable}"
 TOVRIN_RUN_DIR="${TOVRIN_RUN_DIR:-$(dirname "$TOVRIN_EXE")}"
 TOVRIN_CLOSE_WINDOW="${TOVRIN_CLOSE_WINDOW:-}"
 
-source "$TOVRIN_ROOT/scripts/xvfb.sh"
+# Always a display of the case's own, even when one is set: cases run side by side (ctest -j), and
+# on a shared display they would find each other's windows by title and steal each other's focus.
+unset DISPLAY
+source "$TOVRIN_ROOT/scripts/xvfb.sh" || exit 2
 export MESA_DEBUG=1
 ulimit -c unlimited 2>/dev/null || true # a crash must be able to leave a core, so its absence means something
 
@@ -146,10 +149,10 @@ close_window() {
     fail "could not send WM_DELETE_WINDOW to window $window"
 }
 
-# Ends a run that is on its frames: Esc, then up to $1 seconds (default 60) for the exit.
+# Ends a run that is on its frames: Esc, then up to 60 s for the exit.
 quit_with_esc() {
   send_keys Escape
-  wait_for_exit "${1:-60}"
+  wait_for_exit 60
 }
 
 # Waits up to $3 seconds (default 120) until file $1 has at least $2 lines, e.g. frames recorded.
