@@ -68,6 +68,13 @@ Vector3 lightPosition;
 
 double radians(double degrees) { return degrees / 180.0 * pi; }
 
+// The direction the eye looks in (not normalised): yaw turns about y from +z, pitch tilts it up.
+Vector3 viewDirection(double yaw, double pitch)
+{
+    return Vector3(static_cast<float>(std::sin(radians(yaw))), static_cast<float>(std::tan(radians(pitch))),
+                   static_cast<float>(std::cos(radians(yaw))));
+}
+
 } // namespace
 
 Camera::Camera()
@@ -122,22 +129,15 @@ void Camera::update()
             sideways.y = verticalSpeed;
 
         Vector3 forward;
-        if (forwardSpeed != 0.0f) {
-            const double a = radians(yaw);
-            const double b = radians(pitch);
-            // Forward motion follows the pitch: looking up while moving forward climbs.
-            forward = normalize(Vector3(static_cast<float>(std::sin(a)), static_cast<float>(std::tan(b)),
-                                        static_cast<float>(std::cos(a)))) * forwardSpeed;
-        }
+        // Forward motion follows the pitch: looking up while moving forward climbs.
+        if (forwardSpeed != 0.0f)
+            forward = normalize(viewDirection(yaw, pitch)) * forwardSpeed;
 
         position += (sideways + forward) * stepFactor;
 
-        position.x = std::min(position.x, maxHorizontal);
-        position.x = std::max(position.x, -maxHorizontal);
-        position.y = std::min(position.y, maxHeight);
-        position.y = std::max(position.y, minHeight);
-        position.z = std::min(position.z, maxHorizontal);
-        position.z = std::max(position.z, -maxHorizontal);
+        position.x = std::clamp(position.x, -maxHorizontal, maxHorizontal);
+        position.y = std::clamp(position.y, minHeight, maxHeight);
+        position.z = std::clamp(position.z, -maxHorizontal, maxHorizontal);
 
         // One line per frame, %g numbers, flushed so a killed run keeps its flight.
         char line[256];
@@ -171,10 +171,7 @@ void Camera::update()
     }
 
     previousView = view;
-    const Vector3 direction(static_cast<float>(std::sin(radians(yaw))),
-                            static_cast<float>(std::tan(radians(pitch))),
-                            static_cast<float>(std::cos(radians(yaw))));
-    view = lookAt(position, position + direction, worldUp);
+    view = lookAt(position, position + viewDirection(yaw, pitch), worldUp);
 }
 
 void Camera::addMovement(float strafe, float vertical, float forward)

@@ -3,6 +3,8 @@
 // every render step draws it with "light-sphere", which places it at "Light0Position".
 #include "objects/SceneObject_LightSphere.h"
 
+#include "objects/SphereStrip.h"
+
 #include "foundation/Logger.h"
 #include "resources/GLError.h"
 #include "resources/ShaderManager.h"
@@ -12,34 +14,25 @@
 
 namespace {
 
-// 24 latitude bands of 24 segments, with the sky sphere's truncated pi and 2 pi.
+// 24 latitude bands of 24 segments.
 const int bandCount = 24;
 const int segmentCount = 24;
-const double halfTurn = 3.1415926;
-const double fullTurn = 6.2831852;
 const int doublesPerVertex = 8; // position x, y, z; tangent x, y, z; u, v
 
-struct Point {
-    double x, y, z;
-};
-
-// Point of ring k, column j on the unit sphere (pole axis z; ring 0 at z = +1). Rings -1 and 25
-// lie beyond the poles and serve only for the tangents of the pole rings.
-Point spherePoint(int ring, int column)
+// Point of ring k, column j (ring 0 at z = +1). Rings -1 and 25 lie beyond the poles and serve
+// only for the tangents of the pole rings.
+SphereStrip::Point spherePoint(int ring, int column)
 {
-    const double latitude = (static_cast<double>(ring) / bandCount - 0.5) * halfTurn;
-    const double longitude = (column - 1) * fullTurn / segmentCount;
-    return {std::cos(longitude) * std::cos(latitude), std::sin(longitude) * std::cos(latitude),
-            -std::sin(latitude)};
+    return SphereStrip::point(ring, column, bandCount, segmentCount);
 }
 
 // Appends the vertex of ring k, column j. The tangent runs along the meridian, from ring k - 1
 // towards ring k + 1, normalised in single precision (every step rounded to float).
 void appendVertex(std::vector<double>& vertices, int ring, int column)
 {
-    const Point point = spherePoint(ring, column);
-    const Point next = spherePoint(ring + 1, column);
-    const Point previous = spherePoint(ring - 1, column);
+    const SphereStrip::Point point = spherePoint(ring, column);
+    const SphereStrip::Point next = spherePoint(ring + 1, column);
+    const SphereStrip::Point previous = spherePoint(ring - 1, column);
     const float dx = static_cast<float>(next.x - previous.x);
     const float dy = static_cast<float>(next.y - previous.y);
     const float dz = static_cast<float>(next.z - previous.z);
@@ -70,21 +63,8 @@ SceneObject_LightSphere::SceneObject_LightSphere()
             appendVertex(vertices, band, column);
         }
     }
-    std::vector<GLuint> indices(vertices.size() / doublesPerVertex);
-    for (size_t i = 0; i < indices.size(); ++i)
-        indices[i] = static_cast<GLuint>(i);
-
     // No clearing call first: an error left by earlier GL work is reported here as well.
-    glGenVertexArrays(1, &vertexArray);
-    glBindVertexArray(vertexArray);
-    glGenBuffers(1, &vertexBuffer);
-    glGenBuffers(1, &indexBuffer);
-
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(double), vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(GLuint), indices.data(), GL_STATIC_DRAW);
-    indexCount = static_cast<GLint>(indices.size());
+    indexCount = SphereStrip::upload(vertices, doublesPerVertex, vertexArray, vertexBuffer, indexBuffer);
 
     // The bindings stay in place.
     endGLErrorCheck();

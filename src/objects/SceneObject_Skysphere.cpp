@@ -5,31 +5,28 @@
 
 #include "camera/Camera.h"
 #include "foundation/Logger.h"
+#include "objects/SphereStrip.h"
 #include "resources/GLError.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
 
-#include <cmath>
 #include <vector>
 
 namespace {
 
-// 28 latitude bands of 40 segments; the angles use these truncated values of pi and 2 pi.
+// 28 latitude bands of 40 segments.
 const int bandCount = 28;
 const int segmentCount = 40;
-const double halfTurn = 3.1415926;
-const double fullTurn = 6.2831852;
 const int doublesPerVertex = 5; // x, y, z, u, v
 
 // Appends the point of ring k, column j: ring 0 is the pole at z = +1, ring 28 the one at z = -1;
 // column 0 sits one segment before longitude 0, column 40 one segment before a full turn.
 void appendPoint(std::vector<double>& vertices, int ring, int column)
 {
-    const double latitude = (static_cast<double>(ring) / bandCount - 0.5) * halfTurn;
-    const double longitude = (column - 1) * fullTurn / segmentCount;
-    vertices.push_back(std::cos(longitude) * std::cos(latitude));
-    vertices.push_back(std::sin(longitude) * std::cos(latitude));
-    vertices.push_back(-std::sin(latitude));
+    const SphereStrip::Point point = SphereStrip::point(ring, column, bandCount, segmentCount);
+    vertices.push_back(point.x);
+    vertices.push_back(point.y);
+    vertices.push_back(point.z);
     vertices.push_back(static_cast<double>(column) / segmentCount);
     vertices.push_back(static_cast<double>(ring) / bandCount);
 }
@@ -47,21 +44,8 @@ SceneObject_Skysphere::SceneObject_Skysphere()
             appendPoint(vertices, band - 1, column);
         }
     }
-    std::vector<GLuint> indices(vertices.size() / doublesPerVertex);
-    for (size_t i = 0; i < indices.size(); ++i)
-        indices[i] = static_cast<GLuint>(i);
-
     // No clearing call first: an error left by earlier GL work is reported here as well.
-    glGenVertexArrays(1, &vertexArray);
-    glBindVertexArray(vertexArray);
-    glGenBuffers(1, &vertexBuffer);
-    glGenBuffers(1, &indexBuffer);
-
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(double), vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(GLuint), indices.data(), GL_STATIC_DRAW);
-    indexCount = static_cast<GLint>(indices.size());
+    indexCount = SphereStrip::upload(vertices, doublesPerVertex, vertexArray, vertexBuffer, indexBuffer);
 
     // The vertex array object stays bound; render() binds both buffers again.
     glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -11,18 +11,25 @@ std::deque<GLuint> SceneObject_FBO::framebufferStack;
 
 namespace {
 
-// A width x height colour texture on the active unit, without data or mipmaps; leaves it bound.
-GLuint createColorTexture(int width, int height, GLint internalFormat)
+// A width x height attachment texture on the active unit, edge-clamped, without data or mipmaps;
+// leaves it bound.
+GLuint createTargetTexture(int width, int height, GLint internalFormat, GLenum format, GLenum type, GLint filter)
 {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, type, nullptr);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     return texture;
+}
+
+// A colour attachment, filtered linearly for the passes that sample it.
+GLuint createColorTexture(int width, int height, GLint internalFormat)
+{
+    return createTargetTexture(width, height, internalFormat, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
 }
 
 // An incomplete target cannot be drawn into, so it ends the program.
@@ -77,13 +84,7 @@ SceneObject_FBO::SceneObject_FBO(int width, int height)
     colorTexture = createColorTexture(width, height, GL_SRGB8_ALPHA8);
 
     // The final composition reads scene depth texel by texel, hence nearest filtering.
-    glGenTextures(1, &depthTexture);
-    glBindTexture(GL_TEXTURE_2D, depthTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    depthTexture = createTargetTexture(width, height, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_FLOAT, GL_NEAREST);
     // The depth texture stays bound on the borrowed unit; the next bind there replaces it.
 
     textures.registerTexture(colorTextureName, colorTexture);

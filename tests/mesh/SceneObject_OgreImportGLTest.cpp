@@ -8,21 +8,20 @@
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
 #include "support/GLTestContext.h"
+#include "support/TestImages.h"
+#include "support/TestLog.h"
 #include "support/TestPaths.h"
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include "support/TestPrograms.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+using tovrin_test::fatalText;
 using tovrin_test::readFile;
 using tovrin_test::writeFile;
 
@@ -36,15 +35,10 @@ const Colour white{255, 255, 255};
 const Colour yellow{255, 255, 0};
 const Colour black{0, 0, 0};
 
-// A 4 x 4 JPEG of one colour; pure channel values survive the compression almost exactly.
+// A 4 x 4 JPEG of one colour.
 void writeJpeg(const std::string& path, Colour colour)
 {
-    writeFile(path, "");  // creates the folders
-    std::vector<unsigned char> pixels;
-    for (int i = 0; i < 16; ++i) {
-        pixels.insert(pixels.end(), colour.begin(), colour.end());
-    }
-    ASSERT_NE(stbi_write_jpg(path.c_str(), 4, 4, 3, pixels.data(), 100), 0);
+    tovrin_test::writeSolidJpeg(path, colour[0], colour[1], colour[2]);
 }
 
 // An Ogre XML square of side 2 * half around the origin (z = 0), its texture coordinates
@@ -120,10 +114,8 @@ const char* const texturedFragmentSource =
 // Registers a program; the first one registered is made current, as start-up leaves one current.
 void addProgram(const std::string& name, const std::string& fragment)
 {
-    writeFile("shaders/" + name + ".vs", vertexSource);
-    writeFile("shaders/" + name + ".fs", fragment);
+    tovrin_test::registerProgram(name, vertexSource, fragment);
     ShaderManager& shaders = ShaderManager::instance();
-    shaders.addShader(name, "shaders/" + name + ".vs", "shaders/" + name + ".fs");
     if (shaders.shaders.size() == 1) {
         shaders.activateShader(name);
     }
@@ -133,20 +125,6 @@ int programIndex(const std::string& name)
 {
     const auto& names = ShaderManager::instance().names;
     return int(std::find(names.begin(), names.end(), name) - names.begin());
-}
-
-// Runs work expected to end in a FATAL report; returns its text ("" if none came).
-template <class Work>
-std::string fatalText(Work work)
-{
-    try {
-        work();
-    } catch (std::runtime_error* error) {
-        const std::string text = error->what();
-        delete error;
-        return text;
-    }
-    return "";
 }
 
 // A 64 x 64 colour target cleared to black, with the camera reduced to identity matrices.
@@ -303,9 +281,8 @@ TEST_F(OgreImportGLTest, UploadsFirstSubmeshAsInterleaved44ByteRecords)
 // The node's own DEBUG lines (those without a path in quotes from the texture manager).
 std::vector<std::string> nodeDebugLines()
 {
-    std::istringstream log(readFile("log.txt"));
     std::vector<std::string> lines;
-    for (std::string line; std::getline(log, line);) {
+    for (const std::string& line : tovrin_test::logLines()) {
         if (line.rfind("DEBUG Created new SceneObject_OgreImporter1", 0) == 0 || line.rfind("DEBUG  ", 0) == 0) {
             lines.push_back(line);
         }

@@ -4,7 +4,10 @@
 #pragma once
 
 #include "support/GLTestContext.h"
+#include "support/TestImages.h"
+#include "support/TestLog.h"
 #include "support/TestPaths.h"
+#include "support/TestPrograms.h"
 
 #include "camera/Camera.h"
 #include "foundation/Logger.h"
@@ -193,15 +196,9 @@ out vec4 colour;
 void main() { colour = vec4(0.5); }
 )";
 
-// Writes a program pair into shaders/ of the working directory and registers it under name.
-inline void registerProgram(const std::string& name, const std::string& vertex, const std::string& fragment)
-{
-    const std::string vertexPath = "shaders/" + name + ".vs";
-    const std::string fragmentPath = "shaders/" + name + ".fs";
-    tovrin_test::writeFile(vertexPath, vertex);
-    tovrin_test::writeFile(fragmentPath, fragment);
-    ShaderManager::instance().addShader(name, vertexPath, fragmentPath);
-}
+using tovrin_test::logLines;
+using tovrin_test::programNamed;
+using tovrin_test::registerProgram;
 
 // A framebuffer of targetSize x targetSize with an RGBA8 colour texture and a depth renderbuffer.
 struct Target {
@@ -315,21 +312,10 @@ public:
     std::vector<ProbeRecord> records;
 };
 
-// The GL program registered under name.
-inline GLuint programOf(const std::string& name)
-{
-    ShaderManager& shaders = ShaderManager::instance();
-    for (size_t i = 0; i < shaders.names.size(); ++i)
-        if (shaders.names[i] == name)
-            return shaders.shaders[i]->program;
-    ADD_FAILURE() << "no program registered as " << name;
-    return 0;
-}
-
 // The integer value of a sampler uniform of a registered program.
 inline GLint samplerValue(const std::string& program, const std::string& sampler)
 {
-    const GLuint name = programOf(program);
+    const GLuint name = programNamed(program);
     GLint value = -1;
     glGetUniformiv(name, glGetUniformLocation(name, sampler.c_str()), &value);
     return value;
@@ -391,7 +377,7 @@ protected:
         registerProgram("phong_shader-reflection", discVertexSource, flatFragmentSource("phong_shader-reflection"));
         ShaderManager::instance().activateShader("base");
 
-        loadFirstTexture();
+        tovrin_test::loadFirstTexture();
         for (const auto& entry : textureColours())
             registerSolidTexture(entry.first, entry.second);
 
@@ -416,46 +402,16 @@ protected:
     GLuint texture(const std::string& name) { return TextureManager::instance().textures.at(name); }
 
 private:
-    // The first image load fills the texture manager's free-unit list; a 2x2 PPM is enough.
-    void loadFirstTexture()
-    {
-        const std::string ppm = std::string("P6\n2 2\n255\n") + std::string(12, '\x7f');
-        tovrin_test::writeFile("textures/first.ppm", ppm);
-        ASSERT_TRUE(TextureManager::instance().loadTexture("first", "textures/first.ppm", false));
-    }
-
     void registerSolidTexture(const std::string& name, const Colour& colour)
     {
         const unsigned char texel[4] = {static_cast<unsigned char>(colour[0]), static_cast<unsigned char>(colour[1]),
                                         static_cast<unsigned char>(colour[2]), static_cast<unsigned char>(colour[3])};
-        GLuint texture = 0;
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glBindTexture(GL_TEXTURE_2D, 0);
+        const GLuint texture = tovrin_test::createTexture(1, 1, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, texel);
         TextureManager::instance().registerTexture(name, texture);
         solidTextures.push_back(texture);
     }
 
     std::vector<GLuint> solidTextures;
 };
-
-// The lines of log.txt (every level reaches it in tests).
-inline std::vector<std::string> logLines()
-{
-    std::vector<std::string> lines;
-    std::string text = tovrin_test::readFile("log.txt");
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 } // namespace objects_test

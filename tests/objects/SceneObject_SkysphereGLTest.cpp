@@ -84,7 +84,7 @@ TEST_F(SceneObject_SkysphereGLTest, InverseTranslationMatrixFollowsTheCamera)
     const std::vector<double> verticesBefore = bufferContents<double>(sky.vertexBuffer);
     Target target;
     target.bindAndClear();
-    const GLuint program = programOf("skysphere");
+    const GLuint program = programNamed("skysphere");
     const GLint location = glGetUniformLocation(program, "Camera_InverseTranslationMatrix");
     ASSERT_NE(location, -1);
 

@@ -71,7 +71,7 @@ TEST_F(SceneObject_WaterGLTest, ChildrenDrawInReflectionModeAndNormalStateFollow
     EXPECT_TRUE(inside.clipDistance0);
     EXPECT_TRUE(inside.locked);
     EXPECT_EQ(inside.currentProgram, "phong_shader-reflection");
-    EXPECT_EQ(static_cast<GLuint>(inside.programInUse), programOf("phong_shader-reflection"));
+    EXPECT_EQ(static_cast<GLuint>(inside.programInUse), programNamed("phong_shader-reflection"));
     EXPECT_EQ(inside.stackDepth, 1u);
     EXPECT_EQ(reflection.target.centre(), signatures().at("phong_shader-reflection"));
 
@@ -85,7 +85,7 @@ TEST_F(SceneObject_WaterGLTest, ChildrenDrawInReflectionModeAndNormalStateFollow
     EXPECT_EQ(shaders.names[static_cast<size_t>(shaders.currentIndex)], "base");
     GLint programInUse = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &programInUse);
-    EXPECT_EQ(static_cast<GLuint>(programInUse), programOf("base"));
+    EXPECT_EQ(static_cast<GLuint>(programInUse), programNamed("base"));
 }
 
 struct SurfaceCase {
@@ -181,7 +181,7 @@ TEST_F(SceneObject_WaterGLTest, LightViewPassChangesNothing)
     EXPECT_EQ(shaders.names[static_cast<size_t>(shaders.currentIndex)], "base");
     GLint programInUse = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &programInUse);
-    EXPECT_EQ(static_cast<GLuint>(programInUse), programOf("base"));
+    EXPECT_EQ(static_cast<GLuint>(programInUse), programNamed("base"));
     EXPECT_EQ(textures.freeUnits, freeBefore);
     EXPECT_EQ(window.centre(), (Colour{0, 0, 0, 0}));
     glDisable(GL_CLIP_DISTANCE0);

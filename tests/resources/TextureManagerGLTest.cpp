@@ -5,18 +5,13 @@
 
 #include "ResourceTestSupport.h"
 #include "support/GLTestContext.h"
+#include "support/TestImages.h"
 #include "support/TestPaths.h"
 
-#include <IL/il.h>
 #include <gtest/gtest.h>
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -24,39 +19,6 @@
 using namespace tovrin_test;
 
 namespace {
-
-using Pixels = std::vector<unsigned char>;
-
-// Writes 8-bit PNG or JPEG fixtures (components: 1 grey, 2 grey-alpha, 3 RGB, 4 RGBA).
-void writeStbImage(const std::string& path, int width, int height, int components, const Pixels& pixels)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    const bool jpeg = path.size() > 4 && path.substr(path.size() - 4) == ".jpg";
-    const int written = jpeg ? stbi_write_jpg(path.c_str(), width, height, components, pixels.data(), 100)
-                             : stbi_write_png(path.c_str(), width, height, components, pixels.data(),
-                                              width * components);
-    ASSERT_NE(written, 0) << path;
-}
-
-// Writes a fixture stb cannot produce (16-bit grey, colour-indexed) through DevIL itself.
-void writeDevilPng(const std::string& path, int width, int height, ILenum format, ILenum type, const void* data,
-                   const Pixels& rgbPalette = {})
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    ilInit();
-    ILuint image = 0;
-    ilGenImages(1, &image);
-    ilBindImage(image);
-    ASSERT_TRUE(ilTexImage(width, height, 1, 1, format, type, const_cast<void*>(data)));
-    // The rows are given top row first, as they are to stand in the file.
-    ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT);
-    if (!rgbPalette.empty())
-        ilRegisterPal(const_cast<unsigned char*>(rgbPalette.data()), static_cast<ILuint>(rgbPalette.size()),
-                      IL_PAL_RGB24);
-    ilEnable(IL_FILE_OVERWRITE);
-    ASSERT_TRUE(ilSave(IL_PNG, path.c_str())) << path;
-    ilDeleteImages(1, &image);
-}
 
 // Level 0 of a texture as 8-bit RGBA, top file row first.
 Pixels texels(GLuint texture, int width, int height)

@@ -3,7 +3,9 @@
 // probe nodes that record what the traversal hands them, and a spy on a few GL entry points.
 #pragma once
 
+#include "support/TestImages.h"
 #include "support/TestPaths.h"
+#include "support/TestPrograms.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
 #include "scene/SceneObject.h"
@@ -17,46 +19,36 @@
 
 namespace scene_test {
 
+using tovrin_test::createTexture;
+using tovrin_test::loadFirstTexture;
+using tovrin_test::programNamed;
+
 // Writes a GLSL pair to shaders/<name>.vs and .fs and registers it in the ShaderManager.
 inline void addProgram(const std::string& name, const std::string& vertexSource, const std::string& fragmentSource)
 {
-    tovrin_test::writeFile("shaders/" + name + ".vs", vertexSource);
-    tovrin_test::writeFile("shaders/" + name + ".fs", fragmentSource);
-    ShaderManager::instance().addShader(name, "shaders/" + name + ".vs", "shaders/" + name + ".fs");
+    tovrin_test::registerProgram(name, vertexSource, fragmentSource);
 }
 
-// The GL program registered under name (first registration).
-inline GLuint programNamed(const std::string& name)
+// Passes a screen quad's texture coordinates through as uv (in_Texcoord as a vec3, as the
+// post effect's quad carries them).
+const char* const quadVertexShader = R"(#version 330 core
+in vec3 in_Position;
+in vec3 in_Texcoord;
+out vec2 uv;
+void main()
 {
-    ShaderManager& shaders = ShaderManager::instance();
-    for (size_t i = 0; i < shaders.names.size(); ++i)
-        if (shaders.names[i] == name)
-            return shaders.shaders[i]->program;
-    ADD_FAILURE() << "no program " << name;
-    return 0;
+    uv = in_Texcoord.xy;
+    gl_Position = vec4(in_Position, 1.0);
 }
+)";
 
-// Loads one tiny image file: like the first load at start-up, this fills the free texture-unit list.
-inline void loadFirstTexture()
-{
-    tovrin_test::writeFile("textures/first.ppm", "P6\n2 2\n255\n" + std::string(12, '\x40'));
-    ASSERT_TRUE(TextureManager::instance().loadTexture("first", "textures/first.ppm", false));
-}
-
-// A width x height texture with the given pixels and nearest filtering (complete without mipmaps).
-inline GLuint createTexture(int width, int height, GLint internalFormat, GLenum format, GLenum type,
-                            const void* pixels)
-{
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, type, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return texture;
-}
+// Copies "texture1" to the output.
+const char* const copyFragmentShader = R"(#version 330 core
+uniform sampler2D texture1;
+in vec2 uv;
+out vec4 colour;
+void main() { colour = texture(texture1, uv); }
+)";
 
 // Level 0 of a float texture as RGBA floats.
 inline std::vector<float> readTextureRGBAFloat(GLuint texture, int width, int height)

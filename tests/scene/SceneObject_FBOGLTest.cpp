@@ -56,23 +56,8 @@ GLint attachmentParameter(GLuint framebuffer, GLenum attachment, GLenum paramete
     return value;
 }
 
-// Passes texture coordinates through and copies "texture1" to the output.
-const char* const copyVertexShader = R"(#version 330 core
-in vec3 in_Position;
-in vec3 in_Texcoord;
-out vec2 uv;
-void main()
-{
-    uv = in_Texcoord.xy;
-    gl_Position = vec4(in_Position, 1.0);
-}
-)";
-const char* const copyFragmentShader = R"(#version 330 core
-uniform sampler2D texture1;
-in vec2 uv;
-out vec4 colour;
-void main() { colour = texture(texture1, uv); }
-)";
+using scene_test::copyFragmentShader;
+using scene_test::quadVertexShader;
 
 class SceneObject_FBOGLTest : public tovrin_test::GLTest {
 protected:
@@ -81,7 +66,7 @@ protected:
         GLTest::SetUp();
         scene_test::loadFirstTexture();
         // Every traversal uploads into the current program, so one is always current (as after start-up).
-        scene_test::addProgram("copy", copyVertexShader, copyFragmentShader);
+        scene_test::addProgram("copy", quadVertexShader, copyFragmentShader);
         ShaderManager::instance().activateShader("copy");
         glViewport(0, 0, 1024, 768);
     }

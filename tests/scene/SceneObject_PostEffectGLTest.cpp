@@ -11,23 +11,8 @@
 
 namespace {
 
-const char* const quadVertexShader = R"(#version 330 core
-in vec3 in_Position;
-in vec3 in_Texcoord;
-out vec2 uv;
-void main()
-{
-    uv = in_Texcoord.xy;
-    gl_Position = vec4(in_Position, 1.0);
-}
-)";
-
-const char* const copyFragmentShader = R"(#version 330 core
-uniform sampler2D texture1;
-in vec2 uv;
-out vec4 colour;
-void main() { colour = texture(texture1, uv); }
-)";
+using scene_test::copyFragmentShader;
+using scene_test::quadVertexShader;
 
 // Adds up all three inputs and uses the light, so that every input the node may set is active.
 const char* const sumFragmentShader = R"(#version 330 core

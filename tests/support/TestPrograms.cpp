@@ -1,0 +1,30 @@
+// Test helpers for GLSL fixtures: writing program pairs and finding registered programs.
+#include "support/TestPrograms.h"
+
+#include "resources/ShaderManager.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+namespace tovrin_test {
+
+void registerProgram(const std::string& name, const std::string& vertexSource, const std::string& fragmentSource)
+{
+    const std::string vertexPath = "shaders/" + name + ".vs";
+    const std::string fragmentPath = "shaders/" + name + ".fs";
+    writeFile(vertexPath, vertexSource);
+    writeFile(fragmentPath, fragmentSource);
+    ShaderManager::instance().addShader(name, vertexPath, fragmentPath);
+}
+
+GLuint programNamed(const std::string& name)
+{
+    ShaderManager& shaders = ShaderManager::instance();
+    for (size_t i = 0; i < shaders.names.size(); ++i)
+        if (shaders.names[i] == name)
+            return shaders.shaders[i]->program;
+    ADD_FAILURE() << "no program registered as " << name;
+    return 0;
+}
+
+} // namespace tovrin_test
