@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,12 @@ struct Refusal {
     std::string xml;
     std::string message;
 };
+
+// Shows the expected message in test listings instead of the case's bytes.
+void PrintTo(const Refusal& row, std::ostream* out)
+{
+    *out << "MeshParsingError: " << row.message;
+}
 
 class MeshRefusal : public ::testing::TestWithParam<Refusal> {};
 
@@ -194,6 +201,12 @@ struct Acceptance {
     std::string xml;
     std::function<void(const std::vector<Submesh*>&)> check;
 };
+
+// Shows the case's name in test listings instead of its bytes.
+void PrintTo(const Acceptance& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class MeshAcceptance : public ::testing::TestWithParam<Acceptance> {};
 

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,6 +71,12 @@ struct ClipCase {
     int rate;    // sample rate of the clip
     int frames;  // frames of one play (50 ms)
 };
+
+// Shows the clip in test listings instead of the case's bytes.
+void PrintTo(const ClipCase& c, std::ostream* out)
+{
+    *out << c.rate << " Hz clip, " << c.frames << " frames a play";
+}
 
 class AmbiencePlayback : public SdlSystemTest, public ::testing::WithParamInterface<ClipCase> {};
 
@@ -190,6 +197,12 @@ struct BrokenFileCase {
     const char* contents;  // null: no file at all
     const char* line;      // the one line printed
 };
+
+// Shows the expected line in test listings instead of the case's bytes.
+void PrintTo(const BrokenFileCase& c, std::ostream* out)
+{
+    *out << c.line;
+}
 
 class BrokenAmbience : public SdlSystemTest, public ::testing::WithParamInterface<BrokenFileCase> {};
 
