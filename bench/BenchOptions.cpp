@@ -32,7 +32,7 @@ const char* benchUsage()
            "  --shots LIST    flight times in seconds whose frames are saved as PNG\n"
            "  --no-floors     skip the cleared-targets and one-colour floors\n"
            "  --costs         also draw every frame once without each program's shading, without\n"
-           "                  anisotropic filtering and without multisampling (slow: 17 more frames each)\n";
+           "                  anisotropic filtering and without multisampling (slow: 34 more frames each)\n";
 }
 
 bool parseBenchOptions(int argc, char** argv, BenchOptions& options, std::string& error)

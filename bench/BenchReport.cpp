@@ -28,16 +28,16 @@ std::vector<double> passTimes(const BenchResults& results, int mode, int pass)
     return values;
 }
 
-// What cost probe `probe` saved against the real frame at the same flight time, per sample, in
+// What cost probe `probe` saved against the real frame drawn just before it, per sample, in
 // wall or CPU time. CPU time is the steadier measure on a machine shared with other work.
 std::vector<double> probeSavings(const BenchResults& results, size_t probe, bool cpu)
 {
     std::vector<double> values;
     for (const FrameSample& sample : results.samples) {
         if (cpu && probe < sample.costProbeCpuMs.size())
-            values.push_back(sample.frameCpuMs[RealFrame] - sample.costProbeCpuMs[probe]);
+            values.push_back(sample.costPairedCpuMs[probe] - sample.costProbeCpuMs[probe]);
         if (!cpu && probe < sample.costProbeMs.size())
-            values.push_back(sample.frameMs[RealFrame] - sample.costProbeMs[probe]);
+            values.push_back(sample.costPairedMs[probe] - sample.costProbeMs[probe]);
     }
     return values;
 }
@@ -228,7 +228,8 @@ bool writeCsvFiles(const BenchResults& results, const std::string& directory)
             frames << ',' << frameModeName(mode) << "_gpu_" << passName(pass) << "_ms";
     }
     for (const std::string& probe : results.costProbes)
-        frames << ",without_" << csvKey(probe) << "_frame_ms,without_" << csvKey(probe) << "_frame_cpu_ms";
+        frames << ",without_" << csvKey(probe) << "_frame_ms,without_" << csvKey(probe) << "_frame_cpu_ms,paired_real_"
+               << csvKey(probe) << "_frame_ms,paired_real_" << csvKey(probe) << "_frame_cpu_ms";
     frames << '\n';
     for (const FrameSample& sample : results.samples) {
         frames << sample.frame << ',' << sample.flightTime;
@@ -239,8 +240,10 @@ bool writeCsvFiles(const BenchResults& results, const std::string& directory)
                 frames << ',' << sample.passMs[mode][pass];
         }
         for (size_t probe = 0; probe < results.costProbes.size(); ++probe) {
-            frames << ',' << (probe < sample.costProbeMs.size() ? sample.costProbeMs[probe] : 0.0) << ','
-                   << (probe < sample.costProbeCpuMs.size() ? sample.costProbeCpuMs[probe] : 0.0);
+            const bool drawn = probe < sample.costProbeMs.size();
+            frames << ',' << (drawn ? sample.costProbeMs[probe] : 0.0) << ',' << (drawn ? sample.costProbeCpuMs[probe] : 0.0)
+                   << ',' << (drawn ? sample.costPairedMs[probe] : 0.0) << ','
+                   << (drawn ? sample.costPairedCpuMs[probe] : 0.0);
         }
         frames << '\n';
     }

@@ -17,6 +17,8 @@ struct FrameSample {
     PassTimes passMs[FrameModeCount] = {};    // GPU time per pass (timer queries)
     std::vector<double> costProbeMs;          // wall time of the frame under each cost probe
     std::vector<double> costProbeCpuMs;       // CPU time of the frame under each cost probe
+    std::vector<double> costPairedMs;         // wall time of the real frame drawn just before each probe
+    std::vector<double> costPairedCpuMs;      // CPU time of the real frame drawn just before each probe
 };
 
 // Median, 90th percentile (nearest rank) and maximum of a set of times.

@@ -209,12 +209,18 @@ int main(int argc, char** argv)
             }
         }
         probe.setMode(RealFrame);
+        // Each probe frame right after a real frame of its own, so both see the same load.
         for (size_t costProbe = 0; costProbe < results.costProbes.size(); ++costProbe) {
-            probe.setCostProbe(int(costProbe));
-            const FrameTime time = timedFrame(application, sample.flightTime);
-            sample.costProbeMs.push_back(time.wallMs);
-            sample.costProbeCpuMs.push_back(time.cpuMs);
+            probe.setCostProbe(-1);
+            const FrameTime real = timedFrame(application, sample.flightTime);
             timer.collect();
+            probe.setCostProbe(int(costProbe));
+            const FrameTime without = timedFrame(application, sample.flightTime);
+            timer.collect();
+            sample.costProbeMs.push_back(without.wallMs);
+            sample.costProbeCpuMs.push_back(without.cpuMs);
+            sample.costPairedMs.push_back(real.wallMs);
+            sample.costPairedCpuMs.push_back(real.cpuMs);
         }
         probe.setCostProbe(-1);
         results.glErrors += drainGLErrors();
