@@ -23,6 +23,7 @@
 
 using tovrin_test::fatalText;
 using tovrin_test::readFile;
+using tovrin_test::samplerUnit;
 using tovrin_test::writeFile;
 
 namespace {
@@ -495,15 +496,6 @@ TEST_F(OgreImportGLTest, UnderTheLockDrawsWithTheLockedProgram)
     EXPECT_EQ(shaders.programStack.size(), 1u);
     shaders.locked = false;
     shaders.restoreShader();
-}
-
-// Sampler uniform value of the program registered under name.
-GLint samplerUnit(const std::string& program, const char* sampler)
-{
-    const GLuint name = ShaderManager::instance().shaders[programIndex(program)]->program;
-    GLint unit = -1;
-    glGetUniformiv(name, glGetUniformLocation(name, sampler), &unit);
-    return unit;
 }
 
 TEST_F(OgreImportGLTest, BindsDeclaredSamplersAndReleasesThemColourFirst)

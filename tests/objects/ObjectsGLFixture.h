@@ -199,6 +199,7 @@ void main() { colour = vec4(0.5); }
 using tovrin_test::logLines;
 using tovrin_test::programNamed;
 using tovrin_test::registerProgram;
+using tovrin_test::samplerUnit;
 
 // A framebuffer of targetSize x targetSize with an RGBA8 colour texture and a depth renderbuffer.
 struct Target {
@@ -311,15 +312,6 @@ public:
 
     std::vector<ProbeRecord> records;
 };
-
-// The integer value of a sampler uniform of a registered program.
-inline GLint samplerValue(const std::string& program, const std::string& sampler)
-{
-    const GLuint name = programNamed(program);
-    GLint value = -1;
-    glGetUniformiv(name, glGetUniformLocation(name, sampler.c_str()), &value);
-    return value;
-}
 
 // The GL texture bound to GL_TEXTURE_2D on a unit (the active unit is put back to 0).
 inline GLuint textureOnUnit(GLint unit)

@@ -92,7 +92,7 @@ TEST_P(TerrainSamplersGLTest, BindsEveryTextureToItsSampler)
 
     for (const auto& input : terrainSamplers()) {
         SCOPED_TRACE(input.second);
-        const GLint unit = samplerValue(program, input.second);
+        const GLint unit = samplerUnit(program, input.second);
         ASSERT_GE(unit, 0);
         EXPECT_EQ(textureOnUnit(unit), texture(input.first)) << "texture " << input.first;
     }

@@ -10,6 +10,22 @@
 
 using namespace objects_test;
 
+namespace {
+
+// After the water node: the program lock open, the stack empty and "base" current, as before it.
+void expectBaseProgramUnlocked()
+{
+    const ShaderManager& shaders = ShaderManager::instance();
+    EXPECT_FALSE(shaders.locked);
+    EXPECT_TRUE(shaders.programStack.empty());
+    EXPECT_EQ(shaders.names[static_cast<size_t>(shaders.currentIndex)], "base");
+    GLint programInUse = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &programInUse);
+    EXPECT_EQ(static_cast<GLuint>(programInUse), programNamed("base"));
+}
+
+} // namespace
+
 class SceneObject_WaterGLTest : public ObjectsGLTest {};
 
 TEST_F(SceneObject_WaterGLTest, UploadsFourPositionsThenFourTextureCoordinates)
@@ -75,17 +91,11 @@ TEST_F(SceneObject_WaterGLTest, ChildrenDrawInReflectionModeAndNormalStateFollow
     EXPECT_EQ(inside.stackDepth, 1u);
     EXPECT_EQ(reflection.target.centre(), signatures().at("phong_shader-reflection"));
 
-    ShaderManager& shaders = ShaderManager::instance();
     GLint cullFaceMode = 0;
     glGetIntegerv(GL_CULL_FACE_MODE, &cullFaceMode);
     EXPECT_EQ(cullFaceMode, GL_BACK);
     EXPECT_FALSE(glIsEnabled(GL_CLIP_DISTANCE0));
-    EXPECT_FALSE(shaders.locked);
-    EXPECT_TRUE(shaders.programStack.empty());
-    EXPECT_EQ(shaders.names[static_cast<size_t>(shaders.currentIndex)], "base");
-    GLint programInUse = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &programInUse);
-    EXPECT_EQ(static_cast<GLuint>(programInUse), programNamed("base"));
+    expectBaseProgramUnlocked();
 }
 
 struct SurfaceCase {
@@ -127,7 +137,7 @@ TEST_P(WaterSurfaceGLTest, BindsTheShadowMapOnlyForAProgramThatSamplesIt)
         samplers.push_back({"shadowmap", "fbo_light_color"});
     for (const auto& sampler : samplers) {
         SCOPED_TRACE(sampler.first);
-        EXPECT_EQ(textureOnUnit(samplerValue("water", sampler.first)), texture(sampler.second));
+        EXPECT_EQ(textureOnUnit(samplerUnit("water", sampler.first)), texture(sampler.second));
     }
 
     // Units are taken from the front in binding order (reflection, bump, refraction, shadow map)
@@ -162,7 +172,6 @@ TEST_F(SceneObject_WaterGLTest, LightViewPassChangesNothing)
 
     water.traverse(Matrix4(), LightViewPass);
 
-    ShaderManager& shaders = ShaderManager::instance();
     ASSERT_EQ(probe.records.size(), 1u);
     const ProbeRecord& inside = probe.records[0];
     EXPECT_EQ(inside.pass, LightViewPass);
@@ -176,12 +185,7 @@ TEST_F(SceneObject_WaterGLTest, LightViewPassChangesNothing)
     glGetIntegerv(GL_CULL_FACE_MODE, &cullFaceMode);
     EXPECT_EQ(cullFaceMode, GL_FRONT_AND_BACK);
     EXPECT_TRUE(glIsEnabled(GL_CLIP_DISTANCE0));
-    EXPECT_FALSE(shaders.locked);
-    EXPECT_TRUE(shaders.programStack.empty());
-    EXPECT_EQ(shaders.names[static_cast<size_t>(shaders.currentIndex)], "base");
-    GLint programInUse = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &programInUse);
-    EXPECT_EQ(static_cast<GLuint>(programInUse), programNamed("base"));
+    expectBaseProgramUnlocked();
     EXPECT_EQ(textures.freeUnits, freeBefore);
     EXPECT_EQ(window.centre(), (Colour{0, 0, 0, 0}));
     glDisable(GL_CLIP_DISTANCE0);

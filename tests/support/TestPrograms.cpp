@@ -27,4 +27,12 @@ GLuint programNamed(const std::string& name)
     return 0;
 }
 
+GLint samplerUnit(const std::string& program, const std::string& sampler)
+{
+    const GLuint name = programNamed(program);
+    GLint unit = -1;
+    glGetUniformiv(name, glGetUniformLocation(name, sampler.c_str()), &unit);
+    return unit;
+}
+
 } // namespace tovrin_test
