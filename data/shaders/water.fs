@@ -5,11 +5,6 @@
 // bend the lookups into the mirrored scene ("reflection_texture") and the scene below the
 // surface ("refraction_texture", whose alpha holds the water depth); a Fresnel term mixes the
 // two, deep water takes the sea's own colour, and the light leaves a glint unless shadowed.
-//
-// Shadow map ("shadowmap" = "fbo_light_color", written by heightmap-simple.fs and
-// simple-shading.fs): red holds the nearest occluder's depth along the light's view axis (its
-// clip w) divided by the light's far distance 100. The light-view pass clears red to 1.0, the
-// far plane, so an empty texel means "no occluder".
 
 uniform sampler2D reflection_texture;
 uniform sampler2D refraction_texture;
@@ -25,74 +20,16 @@ in vec4 lightClip;
 out vec4 fragColor;
 
 const float pi = 3.14159265;
-const float lightFar = 100.0;
 // The light circles this point.
 const vec2 lightCentre = vec2(12.5, 12.5);
 // How far the ripples bend the images, in screen fractions per unit of surface slope.
 const float reflectionBend = 0.035;
 const float refractionBend = 0.02;
 
-// Texture lookups read texels with texelFetch: the file textures carry 4x anisotropic filtering,
-// which software rendering pays for many times over, so the programs pick the mip level that
-// fits the pixel and blend its texels themselves, at a fraction of the cost.
-
-// A texel index one period outside the texture at most, wrapped into it (the textures repeat).
-ivec2 wrapTexel(ivec2 texel, ivec2 size)
-{
-    return (texel + size) % size;
-}
-
-// The mip level whose texels are about one pixel across, for a span in uv per pixel.
-int mipLevel(sampler2D map, float span)
-{
-    float texels = max(span * float(textureSize(map, 0).x), 1.0);
-    return int(min(round(log2(texels)), log2(float(textureSize(map, 0).x))));
-}
-
-// A repeating texture, bilinear within the fitting mip level.
-vec4 filteredTexel(sampler2D map, vec2 uv, float span)
-{
-    int level = mipLevel(map, span);
-    ivec2 size = textureSize(map, level);
-    vec2 position = fract(uv) * vec2(size) - 0.5;
-    vec2 cell = floor(position);
-    vec2 blend = position - cell;
-    ivec2 low = wrapTexel(ivec2(cell), size);
-    ivec2 high = wrapTexel(ivec2(cell) + 1, size);
-    vec4 bottom = mix(texelFetch(map, low, level), texelFetch(map, ivec2(high.x, low.y), level), blend.x);
-    vec4 top = mix(texelFetch(map, ivec2(low.x, high.y), level), texelFetch(map, high, level), blend.x);
-    return mix(bottom, top, blend.y);
-}
-
-// How far uv moves across one pixel (the longer of the pixel's two sides).
-float pixelSpan(vec2 uv)
-{
-    return max(length(dFdx(uv)), length(dFdy(uv)));
-}
-
-// Light reaching the receiver, from the one shadow-map texel under it.
-float shadowFactor(float bias)
-{
-    if (lightClip.w <= 0.0)
-        return 1.0;
-    vec2 uv = 0.5 + 0.5 * lightClip.xy / lightClip.w;
-    if (any(lessThan(uv, vec2(0.0))) || any(greaterThan(uv, vec2(1.0))))
-        return 1.0;
-    ivec2 size = textureSize(shadowmap, 0);
-    ivec2 texel = min(ivec2(uv * vec2(size)), size - 1);
-    return step(lightClip.w / lightFar - bias, texelFetch(shadowmap, texel, 0).r);
-}
-
-// A low light turns warm and weak; the light from the sky stays bluish.
-vec3 sunColour(float daylight)
-{
-    return mix(vec3(0.95, 0.55, 0.32), vec3(1.05, 1.0, 0.92), daylight);
-}
-
-vec3 skyColour(float daylight)
-{
-    return mix(vec3(0.16, 0.16, 0.22), vec3(0.24, 0.30, 0.40), daylight);
-}
+#include "texel_fetch.glsl"
+#include "shadow_map.glsl"
+#include "shadow_lookup_texel.glsl"
+#include "light_colours.glsl"
 
 void main()
 {

@@ -1,0 +1,48 @@
+// Texel-fetch helpers of the fragment programs: mip choice and bilinear or nearest reads of repeating textures.
+//
+// Texture lookups read texels with texelFetch: the file textures carry 4x anisotropic filtering,
+// which software rendering pays for many times over, so the programs pick the mip level that
+// fits the pixel and blend its texels themselves, at a fraction of the cost.
+
+// A texel index one period outside the texture at most, wrapped into it (the textures repeat).
+ivec2 wrapTexel(ivec2 texel, ivec2 size)
+{
+    return (texel + size) % size;
+}
+
+// The mip level whose texels are about one pixel across, for a span in uv per pixel.
+int mipLevel(sampler2D map, float span)
+{
+    float texels = max(span * float(textureSize(map, 0).x), 1.0);
+    return int(min(round(log2(texels)), log2(float(textureSize(map, 0).x))));
+}
+
+// A repeating texture, bilinear within the fitting mip level.
+vec4 filteredTexel(sampler2D map, vec2 uv, float span)
+{
+    int level = mipLevel(map, span);
+    ivec2 size = textureSize(map, level);
+    vec2 position = fract(uv) * vec2(size) - 0.5;
+    vec2 cell = floor(position);
+    vec2 blend = position - cell;
+    ivec2 low = wrapTexel(ivec2(cell), size);
+    ivec2 high = wrapTexel(ivec2(cell) + 1, size);
+    vec4 bottom = mix(texelFetch(map, low, level), texelFetch(map, ivec2(high.x, low.y), level), blend.x);
+    vec4 top = mix(texelFetch(map, ivec2(low.x, high.y), level), texelFetch(map, high, level), blend.x);
+    return mix(bottom, top, blend.y);
+}
+
+// A repeating texture, the nearest texel of the fitting mip level (for maps whose detail is
+// blended away anyway).
+vec4 nearestTexel(sampler2D map, vec2 uv, float span)
+{
+    int level = mipLevel(map, span);
+    ivec2 size = textureSize(map, level);
+    return texelFetch(map, wrapTexel(ivec2(fract(uv) * vec2(size)), size), level);
+}
+
+// How far uv moves across one pixel (the longer of the pixel's two sides).
+float pixelSpan(vec2 uv)
+{
+    return max(length(dFdx(uv)), length(dFdy(uv)));
+}
