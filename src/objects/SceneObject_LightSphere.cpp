@@ -72,6 +72,7 @@ SceneObject_LightSphere::SceneObject_LightSphere()
 }
 
 // Leaves the depth test enabled, whatever its state before: the scene passes draw with it on.
+// Also leaves its vertex array and both buffers bound with the position array enabled.
 void SceneObject_LightSphere::render()
 {
     ShaderManager& shaders = ShaderManager::instance();

@@ -92,6 +92,8 @@ SceneObject_Terrain::~SceneObject_Terrain()
     glDeleteVertexArrays(1, &vertexArray);
 }
 
+// Leaves its vertex array and both buffers bound with the position array enabled; changes no
+// depth, blending or culling state.
 void SceneObject_Terrain::render()
 {
     ShaderManager& shaders = ShaderManager::instance();

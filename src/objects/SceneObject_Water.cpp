@@ -60,7 +60,8 @@ void SceneObject_Water::preRender()
 }
 
 // Sets back-face culling and disables clip distance 0 outright rather than restoring what
-// was there before the node; the program pushed in preRender is popped here.
+// was there before the node; the program pushed in preRender is popped here. Leaves its vertex
+// array and buffer bound with both attribute arrays enabled.
 void SceneObject_Water::render()
 {
     if (renderPass == LightViewPass)
