@@ -1,4 +1,5 @@
 // Texture synthesis for the fern: one leaflet's colour, bump and normal map ("Tovrin.*.jpg").
+// Run at build time by make_textures; the plant node loads the files at pipeline assembly.
 #pragma once
 
 #include "TerrainTextures.h"

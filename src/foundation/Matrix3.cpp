@@ -1,4 +1,5 @@
 // Matrix3: the 3x3 block taken out of a Matrix4, as the normal matrix upload needs it.
+// Built at every matrix upload of the traversal, from the inverse transpose of view * world.
 #include "foundation/Matrix3.h"
 
 Matrix3::Matrix3()

@@ -1,4 +1,5 @@
 // Model: one loaded mesh, the list of its submeshes in file order.
+// Made by the mesh reader at pipeline assembly for the plant node, which uploads its first submesh.
 #include "mesh/Model.h"
 
 std::vector<Submesh*> Model::getSubmeshes() const

@@ -1,4 +1,5 @@
 // Submesh: one part of a loaded mesh as plain arrays, owned until the plant node has uploaded them.
+// Filled by the mesh reader at pipeline assembly; no frame ever touches it.
 #include "mesh/Submesh.h"
 
 #include <utility>

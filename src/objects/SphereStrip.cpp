@@ -1,4 +1,5 @@
 // SphereStrip: the unit-sphere points and the strip upload the sky and light-marker nodes share.
+// Runs while those nodes are built at pipeline assembly, never during a frame.
 #include "objects/SphereStrip.h"
 
 #include <cmath>

@@ -1,4 +1,5 @@
 // Test helpers for image fixtures: stb and DevIL writers, textures from pixels, the first texture load.
+// Shared by the resource, scene, mesh and objects tests (see TestImages.h).
 #include "support/TestImages.h"
 
 #include "resources/TextureManager.h"

@@ -1,4 +1,5 @@
-// Test helpers around the Logger: reading back what it wrote to log.txt.
+// Test helpers around the Logger: reading back what it wrote to log.txt in the test's working
+// directory (see TestLog.h).
 #include "support/TestLog.h"
 
 #include "foundation/Logger.h"

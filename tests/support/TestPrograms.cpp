@@ -1,4 +1,5 @@
-// Test helpers for GLSL fixtures: writing program pairs and finding registered programs.
+// Test helpers for GLSL fixtures: writing program pairs into the test's working directory and
+// finding registered programs (see TestPrograms.h).
 #include "support/TestPrograms.h"
 
 #include "resources/ShaderManager.h"
