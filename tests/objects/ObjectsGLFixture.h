@@ -200,6 +200,7 @@ using tovrin_test::logLines;
 using tovrin_test::programNamed;
 using tovrin_test::registerProgram;
 using tovrin_test::samplerUnit;
+using tovrin_test::textureOnUnit;
 
 // A framebuffer of targetSize x targetSize with an RGBA8 colour texture and a depth renderbuffer.
 struct Target {
@@ -312,16 +313,6 @@ public:
 
     std::vector<ProbeRecord> records;
 };
-
-// The GL texture bound to GL_TEXTURE_2D on a unit (the active unit is put back to 0).
-inline GLuint textureOnUnit(GLint unit)
-{
-    GLint texture = 0;
-    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-    glActiveTexture(GL_TEXTURE0);
-    return static_cast<GLuint>(texture);
-}
 
 // The whole contents of a GL buffer (read through the copy-read binding, which no node uses).
 template <typename T>

@@ -53,17 +53,6 @@ GLint activeUnit()
     return active - GL_TEXTURE0;
 }
 
-GLuint textureOnUnit(GLint unit)
-{
-    GLint previous = 0;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &previous);
-    glActiveTexture(GL_TEXTURE0 + unit);
-    GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    glActiveTexture(previous);
-    return static_cast<GLuint>(bound);
-}
-
 } // namespace
 
 class TextureManagerGLTest : public GLTest {

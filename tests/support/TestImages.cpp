@@ -79,6 +79,17 @@ GLuint createTexture(int width, int height, GLint internalFormat, GLenum format,
     return texture;
 }
 
+GLuint textureOnUnit(GLint unit)
+{
+    GLint previous = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &previous);
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glActiveTexture(static_cast<GLenum>(previous));
+    return static_cast<GLuint>(bound);
+}
+
 void loadFirstTexture()
 {
     writeFile("textures/first.ppm", "P6\n2 2\n255\n" + std::string(12, '\x40'));

@@ -28,6 +28,9 @@ void writeDevilPng(const std::string& path, int width, int height, ILenum format
 // is complete without mipmaps. Leaves GL_TEXTURE_2D of the active unit unbound.
 GLuint createTexture(int width, int height, GLint internalFormat, GLenum format, GLenum type, const void* pixels);
 
+// The GL texture bound to GL_TEXTURE_2D on a unit; the active unit is put back as it was.
+GLuint textureOnUnit(GLint unit);
+
 // Loads a 2 x 2 image as texture "first": like the first load at start-up, this fills the free unit list.
 void loadFirstTexture();
 
