@@ -3,7 +3,9 @@
 
 #include <GLFW/glfw3.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace tovrin_test {
 namespace {
@@ -26,20 +28,29 @@ void ensureGLContext()
         glfwMakeContextCurrent(window);
         return;
     }
-    if (glfwInit() != GLFW_TRUE) {
-        fprintf(stderr, "GL tests: glfwInit failed (is DISPLAY set?)\n");
-        std::abort();
+    // Say why the window library fails, if it does.
+    glfwSetErrorCallback([](int code, const char* description) {
+        fprintf(stderr, "GL tests: GLFW error 0x%x: %s\n", code, description);
+    });
+    // A display busy with other test processes can refuse a connection for a moment: try a few times.
+    for (int attempt = 0; attempt < 10 && window == nullptr; ++attempt) {
+        if (attempt > 0) {
+            glfwTerminate();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        if (glfwInit() != GLFW_TRUE)
+            continue;
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+        glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        glfwWindowHint(GLFW_DEPTH_BITS, 24);
+        glfwWindowHint(GLFW_STENCIL_BITS, 8);
+        window = glfwCreateWindow(1024, 768, "tovrin GL test", nullptr, nullptr);
     }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    glfwWindowHint(GLFW_STENCIL_BITS, 8);
-    window = glfwCreateWindow(1024, 768, "tovrin GL test", nullptr, nullptr);
     if (window == nullptr) {
-        fprintf(stderr, "GL tests: cannot create a 3.3 core context\n");
+        fprintf(stderr, "GL tests: cannot open a window with a 3.3 core context (is DISPLAY set?)\n");
         std::abort();
     }
     glfwMakeContextCurrent(window);
