@@ -7,9 +7,9 @@
 // refraction target to colour deep water.
 //
 // Software rendering runs both sides of every branch, so the program has none: all three
-// materials are read everywhere, from the mip level that fits the pixel. Colours are filtered;
-// normal and bump maps take one texel each (the scene is drawn at twice the window's size, and
-// its reduction to the window smooths them).
+// materials are read everywhere, each from the one mip level that fits the pixel for its three
+// maps (they are the same size). Colours are filtered; normal and bump maps take one texel each
+// (the scene is drawn at twice the window's size, and its reduction to the window smooths them).
 
 uniform sampler2D detailTexture1;
 uniform sampler2D detailTexture1_normal;
@@ -39,9 +39,8 @@ const vec3 tileSize = vec3(4.0, 3.0, 5.0);
 // A repeating texture, the nearest texel of the fitting mip level, each pixel of a 2 x 2 block
 // reading half a texel apart: the reduction of the scene to the window then blends neighbouring
 // texels where a texel covers several pixels, as bilinear filtering would, at one fetch.
-vec4 jitteredTexel(sampler2D map, vec2 uv, float span)
+vec4 jitteredTexel(sampler2D map, vec2 uv, int level)
 {
-    int level = mipLevel(map, span);
     ivec2 size = textureSize(map, level);
     vec2 jitter = vec2(ivec2(gl_FragCoord.xy) % 2) * 0.5 - 0.25;
     return texelFetch(map, wrapTexel(ivec2(fract(uv) * vec2(size) + jitter), size), level);
@@ -58,6 +57,9 @@ void main()
     vec2 uvSand = worldPosition.xz / tileSize.y;
     vec2 uvRock = worldPosition.xz / tileSize.z;
     vec3 span = pixelSpan(worldPosition.xz) / tileSize;
+    // A material's colour, normal and bump maps are the same size: one mip level serves all three.
+    ivec3 mip = ivec3(mipLevel(detailTexture1, span.x), mipLevel(detailTexture2, span.y),
+                      mipLevel(detailTexture3, span.z));
 
     // Materials by height and slope: rock where steep or high, sand along the shore, grass elsewhere.
     float rock = max(smoothstep(0.86, 0.72, normal.y), smoothstep(3.4, 4.6, height));
@@ -66,19 +68,19 @@ void main()
 
     // Height blending: each material stands as high as its bump map plus its share; whatever
     // stands within a small band of the highest shows, so the borders follow the texture's relief.
-    vec3 bump = vec3(nearestTexel(detailTexture1_bump, uvGrass, span.x).r,
-                     nearestTexel(detailTexture2_bump, uvSand, span.y).r,
-                     nearestTexel(detailTexture3_bump, uvRock, span.z).r);
+    vec3 bump = vec3(nearestTexelAt(detailTexture1_bump, uvGrass, mip.x).r,
+                     nearestTexelAt(detailTexture2_bump, uvSand, mip.y).r,
+                     nearestTexelAt(detailTexture3_bump, uvRock, mip.z).r);
     vec3 level = bump + 2.0 * weight;
     weight = max(level - (max(level.x, max(level.y, level.z)) - 0.3), 0.0) * step(0.001, weight);
     weight /= weight.x + weight.y + weight.z;
 
-    vec3 albedo = weight.x * filteredTexel(detailTexture1, uvGrass, span.x).rgb
-                + weight.y * filteredTexel(detailTexture2, uvSand, span.y).rgb
-                + weight.z * filteredTexel(detailTexture3, uvRock, span.z).rgb;
-    vec3 detail = weight.x * jitteredTexel(detailTexture1_normal, uvGrass, span.x).xyz
-                + weight.y * jitteredTexel(detailTexture2_normal, uvSand, span.y).xyz
-                + weight.z * jitteredTexel(detailTexture3_normal, uvRock, span.z).xyz;
+    vec3 albedo = weight.x * filteredTexelAt(detailTexture1, uvGrass, mip.x).rgb
+                + weight.y * filteredTexelAt(detailTexture2, uvSand, mip.y).rgb
+                + weight.z * filteredTexelAt(detailTexture3, uvRock, mip.z).rgb;
+    vec3 detail = weight.x * jitteredTexel(detailTexture1_normal, uvGrass, mip.x).xyz
+                + weight.y * jitteredTexel(detailTexture2_normal, uvSand, mip.y).xyz
+                + weight.z * jitteredTexel(detailTexture3_normal, uvRock, mip.z).xyz;
     detail = detail * 2.0 - 1.0;
     // Sand darkens where the water has wetted it.
     albedo *= mix(0.6, 1.0, smoothstep(0.02, 0.3, height));

@@ -17,10 +17,10 @@ int mipLevel(sampler2D map, float span)
     return int(min(round(log2(texels)), log2(float(textureSize(map, 0).x))));
 }
 
-// A repeating texture, bilinear within the fitting mip level.
-vec4 filteredTexel(sampler2D map, vec2 uv, float span)
+// A repeating texture, bilinear within the given mip level (for maps that share one level:
+// a material's colour, normal and bump maps are the same size, so one choice serves all three).
+vec4 filteredTexelAt(sampler2D map, vec2 uv, int level)
 {
-    int level = mipLevel(map, span);
     ivec2 size = textureSize(map, level);
     vec2 position = fract(uv) * vec2(size) - 0.5;
     vec2 cell = floor(position);
@@ -32,13 +32,24 @@ vec4 filteredTexel(sampler2D map, vec2 uv, float span)
     return mix(bottom, top, blend.y);
 }
 
+// A repeating texture, bilinear within the fitting mip level.
+vec4 filteredTexel(sampler2D map, vec2 uv, float span)
+{
+    return filteredTexelAt(map, uv, mipLevel(map, span));
+}
+
+// A repeating texture, the nearest texel of the given mip level.
+vec4 nearestTexelAt(sampler2D map, vec2 uv, int level)
+{
+    ivec2 size = textureSize(map, level);
+    return texelFetch(map, wrapTexel(ivec2(fract(uv) * vec2(size)), size), level);
+}
+
 // A repeating texture, the nearest texel of the fitting mip level (for maps whose detail is
 // blended away anyway).
 vec4 nearestTexel(sampler2D map, vec2 uv, float span)
 {
-    int level = mipLevel(map, span);
-    ivec2 size = textureSize(map, level);
-    return texelFetch(map, wrapTexel(ivec2(fract(uv) * vec2(size)), size), level);
+    return nearestTexelAt(map, uv, mipLevel(map, span));
 }
 
 // How far uv moves across one pixel (the longer of the pixel's two sides).
