@@ -9,6 +9,7 @@
 #include "resources/ShaderManager.h"
 #include "scene/SceneObject.h"
 #include "support/GLTestContext.h"
+#include "support/TestLog.h"
 #include "support/TestPaths.h"
 
 #include "WindowTitle.h"
@@ -23,15 +24,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> logLines()
-{
-    std::istringstream text(tovrin_test::readFile("log.txt"));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(text, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 const char* const creationTitle = "Tovrin - Realtime Rendering Project written by Quorvath";
 
@@ -78,7 +70,7 @@ TEST_F(ApplicationGLTest, OpeningLogsTheStepsAndTheVersionLine)
         "TRACE got rendering context with core profile",
         "DEBUG graphic initialized",
     };
-    EXPECT_EQ(logLines(), expected);
+    EXPECT_EQ(tovrin_test::logLines(), expected);
     EXPECT_EQ(application->width, 1024);
     EXPECT_EQ(application->height, 768);
     EXPECT_EQ(application->rootNode, nullptr);

@@ -19,6 +19,7 @@
 #include "scene/SceneObject_PostEffect.h"
 #include "scene/SceneObject_RenderFromLight.h"
 #include "support/GLTestContext.h"
+#include "support/TestLog.h"
 #include "support/TestPaths.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -133,15 +134,6 @@ void writeImage(const std::string& path)
     ASSERT_NE(written, 0) << path;
 }
 
-std::vector<std::string> logLines()
-{
-    std::istringstream text(tovrin_test::readFile("log.txt"));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(text, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The program as it stands before its first frame: the Application's window and context, every
 // program and file texture registered from the fixture data. Any driver-reported GL error fails.
 class PipelineAssemblyGLTest : public ::testing::Test {
@@ -173,7 +165,7 @@ protected:
 
 TEST_F(PipelineAssemblyGLTest, OwnsTwentyOneNodesOfTheirKindsInCreationOrder)
 {
-    const size_t linesBefore = logLines().size();
+    const size_t linesBefore = tovrin_test::logLines().size();
     application->assemblePipeline();
 
     ASSERT_EQ(ownedNodes.nodes.size(), size_t(NodeCount));
@@ -225,7 +217,7 @@ TEST_F(PipelineAssemblyGLTest, OwnsTwentyOneNodesOfTheirKindsInCreationOrder)
 
     // The constructors speak in creation order; the light view and the copy say nothing.
     std::vector<std::string> creationLines;
-    const std::vector<std::string> lines = logLines();
+    const std::vector<std::string> lines = tovrin_test::logLines();
     for (size_t i = linesBefore; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         if (line.find("Initialized FBO") != std::string::npos || line.find(" created") != std::string::npos ||

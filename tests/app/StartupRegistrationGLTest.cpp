@@ -6,6 +6,7 @@
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
 #include "support/GLTestContext.h"
+#include "support/TestLog.h"
 #include "support/TestPaths.h"
 
 #include <IL/il.h>
@@ -81,29 +82,6 @@ void writeImage(const ImageFile& file)
     ASSERT_TRUE(saved) << file.path;
 }
 
-std::vector<std::string> logLines()
-{
-    std::vector<std::string> lines;
-    std::string all = tovrin_test::readFile("log.txt");
-    for (size_t start = 0, end; (end = all.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(all.substr(start, end - start));
-    return lines;
-}
-
-// Runs work expected to end in a FATAL report; returns its text ("" if none came).
-template <class Work>
-std::string fatalText(Work work)
-{
-    try {
-        work();
-    } catch (std::runtime_error* error) {
-        const std::string text = error->what();
-        delete error;
-        return text;
-    }
-    return "";
-}
-
 // Every data file in place, with the entry point's log thresholds (ERROR and above to log.txt).
 class StartupRegistrationGLTest : public tovrin_test::GLTest {
 protected:
@@ -150,7 +128,7 @@ TEST_F(StartupRegistrationGLTest, RegistersFifteenProgramsAndTwelveUnboundTextur
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &hardwareUnits);
     EXPECT_EQ(textures.unitCount, hardwareUnits);
     EXPECT_EQ(textures.freeUnits.size(), static_cast<size_t>(hardwareUnits));
-    EXPECT_TRUE(logLines().empty()) << tovrin_test::readFile("log.txt");
+    EXPECT_TRUE(tovrin_test::logLines().empty()) << tovrin_test::readFile("log.txt");
 }
 
 TEST_F(StartupRegistrationGLTest, MissingImageIsOneErrorUntilItsFirstBindEndsTheProgram)
@@ -160,24 +138,24 @@ TEST_F(StartupRegistrationGLTest, MissingImageIsOneErrorUntilItsFirstBindEndsThe
 
     const std::vector<std::string> afterStartUp = {
         "ERROR Could not find texture file \"textures/stone09b.jpg\", loading failed."};
-    EXPECT_EQ(logLines(), afterStartUp);
+    EXPECT_EQ(tovrin_test::logLines(), afterStartUp);
     TextureManager& textures = TextureManager::instance();
     EXPECT_EQ(textures.textures.size(), 11u);
     EXPECT_EQ(textures.textures.count("terrain_detail3_bump"), 0u);
 
     EXPECT_NE(textures.bindTexture("terrain_detail3_normal"), -1); // the rows after it were loaded
     textures.releaseTexture("terrain_detail3_normal");
-    const std::string fatal = fatalText([&] { textures.bindTexture("terrain_detail3_bump"); });
+    const std::string fatal = tovrin_test::fatalText([&] { textures.bindTexture("terrain_detail3_bump"); });
     EXPECT_EQ(fatal, "Texture \"terrain_detail3_bump\" could not be found (not loaded?)");
-    EXPECT_EQ(logLines().back(), "FATAL " + fatal);
+    EXPECT_EQ(tovrin_test::logLines().back(), "FATAL " + fatal);
 }
 
 TEST_F(StartupRegistrationGLTest, MissingShaderFileStopsAtItsRowBeforeAnyTexture)
 {
     std::remove("shaders/water.fs");
-    const std::string fatal = fatalText([] { registerProgramsAndTextures(); });
+    const std::string fatal = tovrin_test::fatalText([] { registerProgramsAndTextures(); });
     EXPECT_EQ(fatal, "Could not read shader source code from shaders/water.fs");
-    EXPECT_EQ(logLines(), std::vector<std::string>{"FATAL " + fatal});
+    EXPECT_EQ(tovrin_test::logLines(), std::vector<std::string>{"FATAL " + fatal});
 
     const std::vector<std::string> builtRows(programNames.begin(), programNames.begin() + 10);
     EXPECT_EQ(ShaderManager::instance().names, builtRows);
