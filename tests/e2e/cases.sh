@@ -8,17 +8,31 @@
 # Software rendering may take seconds a frame: cases count frames (title, recorded samples) and
 # never wait a fixed long time.
 
-# No data at all: start-up ends at the first shader file with a FATAL report, on the console and in
-# log.txt, and the process ends with a failure status of its own: no core, no abort message.
-case_fatal_without_data() {
+# Start-up that cannot go on, one row each: the row prepares the working directory or the display;
+# start-up ends with a FATAL report as the last line on the console and in log.txt (unless the row
+# makes log.txt a directory, which then stays empty), nothing on standard output, status 1 (the
+# Logger's own end after FATAL): no core, no abort message, no GL error.
+stops_at_start_up() {
+  local prepare="$1" fatal_line="$2"
+  eval "$prepare"
   run_tovrin 60
-  expect_failure_status
-  expect_last_line stderr.txt "FATAL Could not read shader source code from shaders/bloom.vs"
-  expect_file_text log.txt "FATAL Could not read shader source code from shaders/bloom.vs"
+  expect_status 1
+  expect_last_line stderr.txt "$fatal_line"
+  if [ -d log.txt ]; then
+    [ -z "$(ls -A log.txt)" ] || fail "the log.txt directory is no longer empty"
+  else
+    expect_file_text log.txt "$fatal_line"
+  fi
   expect_file_text stdout.txt ""
   expect_quiet_end
   expect_no_gl_errors
 }
+
+#                                    how the start is prepared                  its FATAL report
+case_fatal_without_data()          { stops_at_start_up ':'                         "FATAL Could not read shader source code from shaders/bloom.vs"; }
+case_fatal_without_data_or_log()   { stops_at_start_up 'mkdir log.txt'             "FATAL Could not read shader source code from shaders/bloom.vs"; }
+case_fatal_without_a_display()     { stops_at_start_up 'setup_run_dir_copy; unset DISPLAY WAYLAND_DISPLAY' "FATAL glfw initialization failed"; }
+case_fatal_on_a_display_without_glx() { stops_at_start_up 'setup_run_dir_copy; use_display_without_glx' "FATAL failed to initialize OpenGL window"; }
 
 # The frame-rate title the program shows once its frames run.
 fps_title="^Tovrin - by Quorvath, FPS:[0-9]+$"
@@ -82,15 +96,17 @@ case_sigterm_ends_the_program() {
   expect_quiet_end
 }
 
-# A missing fragment shader in the middle of the program table: start-up builds the ten programs
-# before it and ends there with the FATAL report naming the file; no texture is loaded.
-case_missing_shader_stops_at_its_row() {
+# A shader file that cannot be read in the middle of the program table (missing, or a directory of
+# that name): start-up builds the ten programs before it and ends there with the FATAL report naming
+# the file; no texture is loaded.
+stops_at_an_unreadable_shader() {
+  local break_data="$1" file="$2"
   setup_stand_in_data
-  rm shaders/water.fs
+  eval "$break_data"
   run_tovrin 60
-  expect_failure_status
-  expect_last_line stderr.txt "FATAL Could not read shader source code from shaders/water.fs"
-  expect_file_text log.txt "FATAL Could not read shader source code from shaders/water.fs"
+  expect_status 1
+  expect_last_line stderr.txt "FATAL Could not read shader source code from $file"
+  expect_file_text log.txt "FATAL Could not read shader source code from $file"
   expect_line stderr.txt "DEBUG Successfully compiled and linked shaders/skysphere.vs and shaders/skysphere.fs to a shader object"
   expect_no_text stderr.txt "shaders/heightmap.vs"
   expect_no_text stderr.txt "texture"
@@ -98,19 +114,31 @@ case_missing_shader_stops_at_its_row() {
   expect_no_gl_errors
 }
 
-# A missing detail image: start-up goes on after one ERROR line; the first frame, whose terrain binds
-# that texture, ends the program with the FATAL report (thrown from inside the traversal).
-case_missing_image_ends_the_first_frame() {
+#                                              how the shader is broken                          the file
+case_missing_shader_stops_at_its_row()       { stops_at_an_unreadable_shader 'rm shaders/water.fs' shaders/water.fs; }
+case_shader_directory_stops_at_its_row()     { stops_at_an_unreadable_shader 'rm shaders/water.vs && mkdir shaders/water.vs' shaders/water.vs; }
+
+# An image that cannot be loaded (missing, or a directory of that name; a JPEG and a PNG decoder):
+# start-up goes on after one ERROR line; the first frame, whose terrain binds that texture, ends the
+# program with the FATAL report (thrown from inside the traversal).
+unloadable_image_ends_the_first_frame() {
+  local break_data="$1" path="$2" name="$3"
   setup_run_dir_copy
-  rm textures/stone09b.jpg
+  eval "$break_data"
   run_tovrin 300
-  expect_failure_status
-  expect_file_text log.txt "ERROR Could not find texture file \"textures/stone09b.jpg\", loading failed.
-FATAL Texture \"terrain_detail3_bump\" could not be found (not loaded?)"
-  expect_last_line stderr.txt "FATAL Texture \"terrain_detail3_bump\" could not be found (not loaded?)"
+  expect_status 1
+  expect_file_text log.txt "ERROR Could not find texture file \"$path\", loading failed.
+FATAL Texture \"$name\" could not be found (not loaded?)"
+  expect_last_line stderr.txt "FATAL Texture \"$name\" could not be found (not loaded?)"
+  expect_file_text stdout.txt ""
   expect_quiet_end
   expect_no_gl_errors
 }
+
+#                                               how the image is broken                                         its path               its texture
+case_missing_image_ends_the_first_frame()     { unloadable_image_ends_the_first_frame 'rm textures/stone09b.jpg'  textures/stone09b.jpg terrain_detail3_bump; }
+case_image_directory_ends_the_first_frame()   { unloadable_image_ends_the_first_frame 'rm textures/stone09b.jpg && mkdir textures/stone09b.jpg' textures/stone09b.jpg terrain_detail3_bump; }
+case_png_directory_ends_the_first_frame()     { unloadable_image_ends_the_first_frame 'rm textures/level1.png && mkdir textures/level1.png' textures/level1.png heightmap; }
 
 # Keys through the X server: F5 starts a recording from the playback pose, W held for a second
 # (and over at least two frames) flies along the view direction, F6 and Esc end it. Frames are
@@ -209,9 +237,51 @@ corrupt_first_face() {
 
 missing_mesh="Die Datei models/Tovrin.mesh.xml wurde nicht gefunden!"
 bad_face_index="MeshParsingError: Face-Index außerhalb von 0 bis vertexcount-1"
+sound_not_found='^FMOD error! \([0-9]+\) File not found\.$'
 
-#                                   how the data is broken                           stdout                        other stderr
-case_runs_without_the_mesh()      { runs_with_broken_data 'rm models/Tovrin.mesh.xml' ''                            "$(mesh_report "$missing_mesh")"; }
-case_runs_with_a_malformed_mesh() { runs_with_broken_data corrupt_first_face          ''                            "$(mesh_report "$bad_face_index")"; }
-case_runs_without_the_sound()     { runs_with_broken_data 'rm sounds/jungleNoise.mp3' '^FMOD error! \([0-9]+\) .+$' ''; }
-case_runs_without_the_flight()    { runs_with_broken_data 'rm camera.txt'             ''                            ''; }
+# Replaces a data file by an empty directory of the same name: a path that exists but cannot be read
+# as a file, which must end as the file missing does.
+make_directory_of() {
+  rm "$1" && mkdir "$1"
+}
+
+#                                             how the data is broken                          stdout              other stderr
+case_runs_without_the_mesh()                { runs_with_broken_data 'rm models/Tovrin.mesh.xml'  ''                  "$(mesh_report "$missing_mesh")"; }
+case_runs_with_the_mesh_a_directory()       { runs_with_broken_data 'make_directory_of models/Tovrin.mesh.xml' '' "$(mesh_report "$missing_mesh")"; }
+case_runs_with_a_malformed_mesh()           { runs_with_broken_data corrupt_first_face           ''                  "$(mesh_report "$bad_face_index")"; }
+case_runs_without_the_sound()               { runs_with_broken_data 'rm sounds/jungleNoise.mp3'  "$sound_not_found" ''; }
+case_runs_with_the_sound_a_directory()      { runs_with_broken_data 'make_directory_of sounds/jungleNoise.mp3' "$sound_not_found" ''; }
+case_runs_without_the_flight()              { runs_with_broken_data 'rm camera.txt'              ''                  ''; }
+case_runs_with_the_flight_a_directory()     { runs_with_broken_data 'make_directory_of camera.txt' ''                ''; }
+
+# Sinks the program cannot write, one row each (a directory where the file would be): log.txt, whose
+# lines the Logger drops without a word, and camera_recorded.txt, whose samples free flight drops.
+# Console logging goes on as in a clean run with nothing reported; after F5 the view still turns
+# with the mouse (looking straight up, sky replaces the sea at the bottom of the window: frames are
+# drawn in free flight); Esc ends the run with 0. The broken sink stays an empty directory, the
+# other one is written as usual.
+runs_with_a_broken_sink() {
+  local sink="$1" sea_region=1024x168+0+600 sea
+  setup_run_dir_copy
+  head -n 1 camera.txt > opening_pose.txt && mv opening_pose.txt camera.txt
+  mkdir "$sink"
+  start_tovrin
+  wait_for_title "$fps_title" 180 || { wait_for_exit 5; return; }
+  sea="$(window_region_colour "$sea_region")"
+  send_keys F5
+  drag_mouse_from_centre 512 0 3 # three turns of 38.4 degrees up: the pitch stops at 89.5
+  wait_for_region_change "$sea_region" "$sea" 40 180
+  quit_with_esc
+  expect_status 0
+  expect_stderr_like "$here/clean_run.stderr"
+  expect_file_text stdout.txt ""
+  expect_quiet_end
+  expect_no_gl_errors
+  { [ -d "$sink" ] && [ -z "$(ls -A "$sink")" ]; } || fail "$sink is no longer an empty directory"
+  [ "$sink" = log.txt ] || expect_file_text log.txt ""
+  [ "$sink" = camera_recorded.txt ] || [ -s camera_recorded.txt ] || fail "camera_recorded.txt holds no sample"
+}
+
+#                                                   the sink made a directory
+case_runs_with_log_txt_a_directory()              { runs_with_a_broken_sink log.txt; }
+case_flies_with_camera_recorded_txt_a_directory() { runs_with_a_broken_sink camera_recorded.txt; }

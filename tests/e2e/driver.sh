@@ -81,6 +81,24 @@ put_file() {
   mkdir -p "$(dirname "$1")" && printf '%s' "$2" > "$1"
 }
 
+# An X server of the case's own that lacks the GLX extension, made the display from here on: a
+# window can be asked for but no GL context. The server ends with the case.
+use_display_without_glx() {
+  local display_file display
+  display_file="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -extension GLX -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  glxless_xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$display_file" ] && break
+    sleep 0.1
+  done
+  display="$(head -n 1 "$display_file")"
+  rm -f "$display_file"
+  [ -n "$display" ] || { fail "Xvfb without GLX did not start"; return 1; }
+  export DISPLAY=":$display"
+}
+glxless_xvfb_pid=""
+
 # ---- running -----------------------------------------------------------------------------------
 
 # Starts tovrin in the working directory; its output goes to stdout.txt and stderr.txt.
@@ -167,6 +185,20 @@ wait_for_lines() {
   return 1
 }
 
+# Turns the camera with the mouse as a user does: the left button held in the window while the
+# pointer goes from the window's centre to ($1, $2) in window pixels, $3 times (default 1), then
+# released. The program measures each motion from the centre and puts the pointer back there, so
+# every centre-to-point move turns by the same angle however late the frames poll them.
+drag_mouse_from_centre() {
+  local x="$1" y="$2" times="${3:-1}" i
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool mousemove --window "$window" 512 384 mousedown 1
+  for ((i = 0; i < times; i++)); do
+    xdotool mousemove --window "$window" 512 384 sleep 0.1 mousemove --window "$window" "$x" "$y" sleep 0.1
+  done
+  xdotool mouseup 1
+}
+
 # Saves a screenshot of the program's window to $1.
 screenshot() {
   import -window "$window" "$1" || fail "no screenshot of window $window"
@@ -176,6 +208,30 @@ screenshot() {
 region_colour() {
   convert "$1" -crop "$2" +repage \
     -format '%[fx:round(255*mean.r)] %[fx:round(255*mean.g)] %[fx:round(255*mean.b)]' info:
+}
+
+# Distance between two colours given as "r g b".
+colour_distance() {
+  echo "$1 $2" | awk '{ print int(sqrt(($1 - $4)^2 + ($2 - $5)^2 + ($3 - $6)^2)) }'
+}
+
+# Mean colour ("r g b") of region $1 (WxH+X+Y) of the program's window as it is now.
+window_region_colour() {
+  screenshot window_now.png && region_colour window_now.png "$1"
+}
+
+# Waits up to $4 seconds (default 120) until region $1 of the window has a mean colour at least $3
+# away from $2 ("r g b"): frames are drawn and show a change. Keeps the last look as window_now.png.
+wait_for_region_change() {
+  local region="$1" from="$2" distance="$3" seconds="${4:-120}" start=$SECONDS now
+  while ((SECONDS - start < seconds)); do
+    kill -0 "$tovrin_pid" 2>/dev/null || { fail "tovrin ended while region $region was watched"; return 1; }
+    now="$(window_region_colour "$region")"
+    [ "$(colour_distance "$from" "$now")" -ge "$distance" ] && { echo "region $region: $from, then $now"; return 0; }
+    sleep 0.5
+  done
+  fail "region $region stayed near $from (last $now) for $seconds s"
+  return 1
 }
 
 # ---- expectations ------------------------------------------------------------------------------
@@ -259,7 +315,7 @@ expect_stderr_like() {
 # Colours (each "r g b") $2 and $4, of the regions named $1 and $3, lie at least $5 apart.
 expect_colours_differ() {
   local distance
-  distance=$(echo "$2 $4" | awk '{ print int(sqrt(($1 - $4)^2 + ($2 - $5)^2 + ($3 - $6)^2)) }')
+  distance=$(colour_distance "$2" "$4")
   [ "$distance" -ge "$5" ] || fail "the $1 ($2) and the $3 ($4) are only $distance apart, expected $5 or more"
 }
 
@@ -273,6 +329,7 @@ fi
 echo "case $case_name in $work"
 "case_$case_name"
 [ -n "$tovrin_pid" ] && kill -0 "$tovrin_pid" 2>/dev/null && kill -9 "$tovrin_pid" 2>/dev/null
+[ -n "$glxless_xvfb_pid" ] && kill "$glxless_xvfb_pid" 2>/dev/null
 for image in *.png; do
   [ -e "$image" ] || continue
   mkdir -p "$screenshot_dir" && cp "$image" "$screenshot_dir/$case_name-$image" &&
