@@ -1,12 +1,19 @@
 # End-to-end cases, one function each: case_<name> becomes the CTest test e2e.<name>.
 # Each runs in a fresh empty working directory on a display of its own under driver.sh, whose
-# helpers set up data (setup_run_dir_copy, setup_stand_in_data, put_file), run the program
-# (run_tovrin, start_tovrin, wait_for_title, send_keys, close_window, quit_with_esc, wait_for_lines,
-# screenshot, region_colour, wait_for_exit) and check what it left (expect_status,
+# helpers set up data and display (setup_run_dir_copy, setup_stand_in_data, put_file,
+# use_display_without_glx), run the program (run_tovrin, start_tovrin, wait_for_title, send_keys,
+# drag_mouse_from_centre, close_window, quit_with_esc, wait_for_lines, wait_for_region_change,
+# screenshot, region_colour, window_region_colour, wait_for_exit) and check what it left (expect_status,
 # expect_failure_status, expect_line, expect_last_line, expect_stderr_like, expect_other_stderr,
 # expect_no_warnings, expect_quiet_end, expect_no_gl_errors, expect_colours_differ, ...).
 # Software rendering may take seconds a frame: cases count frames (title, recorded samples) and
 # never wait a fixed long time.
+
+# Replaces a data file by an empty directory of the same name: a path that exists but cannot be read
+# as a file, which must end as the file missing does.
+make_directory_of() {
+  rm "$1" && mkdir "$1"
+}
 
 # Start-up that cannot go on, one row each: the row prepares the working directory or the display;
 # start-up ends with a FATAL report as the last line on the console and in log.txt (unless the row
@@ -28,10 +35,12 @@ stops_at_start_up() {
   expect_no_gl_errors
 }
 
-#                                    how the start is prepared                  its FATAL report
-case_fatal_without_data()          { stops_at_start_up ':'                         "FATAL Could not read shader source code from shaders/bloom.vs"; }
-case_fatal_without_data_or_log()   { stops_at_start_up 'mkdir log.txt'             "FATAL Could not read shader source code from shaders/bloom.vs"; }
-case_fatal_without_a_display()     { stops_at_start_up 'setup_run_dir_copy; unset DISPLAY WAYLAND_DISPLAY' "FATAL glfw initialization failed"; }
+no_bloom_source="FATAL Could not read shader source code from shaders/bloom.vs"
+
+#                                      how the start is prepared                                    its FATAL report
+case_fatal_without_data()             { stops_at_start_up ':'                                          "$no_bloom_source"; }
+case_fatal_without_data_or_log()      { stops_at_start_up 'mkdir log.txt'                              "$no_bloom_source"; }
+case_fatal_without_a_display()        { stops_at_start_up 'setup_run_dir_copy; unset DISPLAY WAYLAND_DISPLAY' "FATAL glfw initialization failed"; }
 case_fatal_on_a_display_without_glx() { stops_at_start_up 'setup_run_dir_copy; use_display_without_glx' "FATAL failed to initialize OpenGL window"; }
 
 # The frame-rate title the program shows once its frames run.
@@ -114,9 +123,9 @@ stops_at_an_unreadable_shader() {
   expect_no_gl_errors
 }
 
-#                                              how the shader is broken                          the file
-case_missing_shader_stops_at_its_row()       { stops_at_an_unreadable_shader 'rm shaders/water.fs' shaders/water.fs; }
-case_shader_directory_stops_at_its_row()     { stops_at_an_unreadable_shader 'rm shaders/water.vs && mkdir shaders/water.vs' shaders/water.vs; }
+#                                          how the shader is broken                         the file
+case_missing_shader_stops_at_its_row()   { stops_at_an_unreadable_shader 'rm shaders/water.fs'                 shaders/water.fs; }
+case_shader_directory_stops_at_its_row() { stops_at_an_unreadable_shader 'make_directory_of shaders/water.vs' shaders/water.vs; }
 
 # An image that cannot be loaded (missing, or a directory of that name; a JPEG and a PNG decoder):
 # start-up goes on after one ERROR line; the first frame, whose terrain binds that texture, ends the
@@ -135,10 +144,10 @@ FATAL Texture \"$name\" could not be found (not loaded?)"
   expect_no_gl_errors
 }
 
-#                                               how the image is broken                                         its path               its texture
-case_missing_image_ends_the_first_frame()     { unloadable_image_ends_the_first_frame 'rm textures/stone09b.jpg'  textures/stone09b.jpg terrain_detail3_bump; }
-case_image_directory_ends_the_first_frame()   { unloadable_image_ends_the_first_frame 'rm textures/stone09b.jpg && mkdir textures/stone09b.jpg' textures/stone09b.jpg terrain_detail3_bump; }
-case_png_directory_ends_the_first_frame()     { unloadable_image_ends_the_first_frame 'rm textures/level1.png && mkdir textures/level1.png' textures/level1.png heightmap; }
+#                                             how the image is broken                         its path              its texture
+case_missing_image_ends_the_first_frame()   { unloadable_image_ends_the_first_frame 'rm textures/stone09b.jpg'                textures/stone09b.jpg terrain_detail3_bump; }
+case_image_directory_ends_the_first_frame() { unloadable_image_ends_the_first_frame 'make_directory_of textures/stone09b.jpg' textures/stone09b.jpg terrain_detail3_bump; }
+case_png_directory_ends_the_first_frame()   { unloadable_image_ends_the_first_frame 'make_directory_of textures/level1.png'   textures/level1.png   heightmap; }
 
 # Keys through the X server: F5 starts a recording from the playback pose, W held for a second
 # (and over at least two frames) flies along the view direction, F6 and Esc end it. Frames are
@@ -239,20 +248,14 @@ missing_mesh="Die Datei models/Tovrin.mesh.xml wurde nicht gefunden!"
 bad_face_index="MeshParsingError: Face-Index außerhalb von 0 bis vertexcount-1"
 sound_not_found='^FMOD error! \([0-9]+\) File not found\.$'
 
-# Replaces a data file by an empty directory of the same name: a path that exists but cannot be read
-# as a file, which must end as the file missing does.
-make_directory_of() {
-  rm "$1" && mkdir "$1"
-}
-
-#                                             how the data is broken                          stdout              other stderr
-case_runs_without_the_mesh()                { runs_with_broken_data 'rm models/Tovrin.mesh.xml'  ''                  "$(mesh_report "$missing_mesh")"; }
-case_runs_with_the_mesh_a_directory()       { runs_with_broken_data 'make_directory_of models/Tovrin.mesh.xml' '' "$(mesh_report "$missing_mesh")"; }
-case_runs_with_a_malformed_mesh()           { runs_with_broken_data corrupt_first_face           ''                  "$(mesh_report "$bad_face_index")"; }
-case_runs_without_the_sound()               { runs_with_broken_data 'rm sounds/jungleNoise.mp3'  "$sound_not_found" ''; }
-case_runs_with_the_sound_a_directory()      { runs_with_broken_data 'make_directory_of sounds/jungleNoise.mp3' "$sound_not_found" ''; }
-case_runs_without_the_flight()              { runs_with_broken_data 'rm camera.txt'              ''                  ''; }
-case_runs_with_the_flight_a_directory()     { runs_with_broken_data 'make_directory_of camera.txt' ''                ''; }
+#                                         how the data is broken                            stdout             other stderr
+case_runs_without_the_mesh()            { runs_with_broken_data 'rm models/Tovrin.mesh.xml'                ''                 "$(mesh_report "$missing_mesh")"; }
+case_runs_with_the_mesh_a_directory()   { runs_with_broken_data 'make_directory_of models/Tovrin.mesh.xml' ''                 "$(mesh_report "$missing_mesh")"; }
+case_runs_with_a_malformed_mesh()       { runs_with_broken_data corrupt_first_face                         ''                 "$(mesh_report "$bad_face_index")"; }
+case_runs_without_the_sound()           { runs_with_broken_data 'rm sounds/jungleNoise.mp3'                "$sound_not_found" ''; }
+case_runs_with_the_sound_a_directory()  { runs_with_broken_data 'make_directory_of sounds/jungleNoise.mp3' "$sound_not_found" ''; }
+case_runs_without_the_flight()          { runs_with_broken_data 'rm camera.txt'                            ''                 ''; }
+case_runs_with_the_flight_a_directory() { runs_with_broken_data 'make_directory_of camera.txt'             ''                 ''; }
 
 # Sinks the program cannot write, one row each (a directory where the file would be): log.txt, whose
 # lines the Logger drops without a word, and camera_recorded.txt, whose samples free flight drops.
