@@ -17,6 +17,7 @@ TOVRIN_CLOSE_WINDOW="${TOVRIN_CLOSE_WINDOW:-}"
 # on a shared display they would find each other's windows by title and steal each other's focus.
 unset DISPLAY
 source "$TOVRIN_ROOT/scripts/xvfb.sh" || exit 2
+TOVRIN_CASE_DISPLAY="$DISPLAY" # kept: a row may unset DISPLAY or point it at another server
 export MESA_DEBUG=1
 ulimit -c unlimited 2>/dev/null || true # a crash must be able to leave a core, so its absence means something
 
@@ -326,7 +327,7 @@ if ! declare -F "case_$case_name" > /dev/null; then
   echo "no case named $case_name in cases.sh" >&2
   exit 2
 fi
-echo "case $case_name in $work"
+echo "case $case_name in $work on display $DISPLAY"
 "case_$case_name"
 [ -n "$tovrin_pid" ] && kill -0 "$tovrin_pid" 2>/dev/null && kill -9 "$tovrin_pid" 2>/dev/null
 [ -n "$glxless_xvfb_pid" ] && kill "$glxless_xvfb_pid" 2>/dev/null
@@ -337,6 +338,10 @@ for image in *.png; do
 done
 
 if [ "$failures" -gt 0 ]; then
+  # A display that went away under the case (its server ended or was killed from outside) fails
+  # it for a reason of the machine, not of the program: say so.
+  xdpyinfo -display "$TOVRIN_CASE_DISPLAY" > /dev/null 2>&1 ||
+    echo "the case's display $TOVRIN_CASE_DISPLAY no longer answers: its Xvfb has ended" >&2
   echo "case $case_name: $failures failed expectation(s); working directory kept at $work" >&2
   exit 1
 fi
