@@ -23,13 +23,14 @@ bool parseNumber(const std::string& text, double& value)
 
 const char* benchUsage()
 {
-    return "usage: tovrin-bench [--frames N] [--step SECONDS] [--out DIR] [--shots T1,T2,...] [--no-floors] [--costs]\n"
+    return "usage: tovrin-bench [--frames N] [--step SECONDS] [--out DIR] [--shots T1,T2,...] [--times T1,T2,...] [--no-floors] [--costs]\n"
            "Run it in the run directory (shaders/ textures/ models/ camera.txt).\n"
            "  --frames N      frames along the flight (default: the whole of camera.txt)\n"
            "  --step SECONDS  clock step between frames (default 1)\n"
            "  --out DIR       directory for summary.csv, frames.csv, frame_times.png, screenshots\n"
            "                  (default bench-results)\n"
            "  --shots LIST    flight times in seconds whose frames are saved as PNG\n"
+           "  --times LIST    draw only these increasing flight times instead of --frames/--step\n"
            "  --no-floors     skip the cleared-targets and one-colour floors\n"
            "  --costs         also draw every frame once without each program's shading, without\n"
            "                  anisotropic filtering and without multisampling (slow: 34 more frames each)\n";
@@ -51,7 +52,8 @@ bool parseBenchOptions(int argc, char** argv, BenchOptions& options, std::string
             options.costs = true;
             continue;
         }
-        if (option != "--frames" && option != "--step" && option != "--out" && option != "--shots") {
+        if (option != "--frames" && option != "--step" && option != "--out" && option != "--shots" &&
+            option != "--times") {
             error = "unknown option " + option;
             return false;
         }
@@ -76,14 +78,19 @@ bool parseBenchOptions(int argc, char** argv, BenchOptions& options, std::string
         } else if (option == "--out") {
             options.outputDirectory = value;
         } else {
+            // The camera replays camera.txt forwards only, so drawn times must increase.
+            const bool drawn = option == "--times";
+            std::vector<double>& times = drawn ? options.flightTimes : options.shotTimes;
             std::stringstream list(value);
             std::string item;
             while (std::getline(list, item, ',')) {
-                if (!parseNumber(item, number) || number < 0.0) {
-                    error = "--shots needs flight times of at least 0 seconds, not " + item;
+                if (!parseNumber(item, number) || number < 0.0 ||
+                    (drawn && !times.empty() && number <= times.back())) {
+                    error = option + (drawn ? " needs increasing flight times of at least 0 seconds, not "
+                                            : " needs flight times of at least 0 seconds, not ") + item;
                     return false;
                 }
-                options.shotTimes.push_back(number);
+                times.push_back(number);
             }
         }
     }

@@ -10,6 +10,7 @@ struct BenchOptions {
     double step = 1.0;                // clock seconds between two frames
     std::string outputDirectory = "bench-results"; // CSVs, chart and screenshots
     std::vector<double> shotTimes;    // flight times (s) whose frames are saved as PNG
+    std::vector<double> flightTimes;  // --times: the only flight times drawn (increasing), instead of the grid
     bool floors = true;               // also draw the two floors at every flight time
     bool costs = false;               // also draw the cost probes at every flight time
     bool help = false;                // print the usage and stop

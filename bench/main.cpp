@@ -16,6 +16,7 @@
 #include <GL/glew.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -103,12 +104,17 @@ int main(int argc, char** argv)
                      directoryError.message().c_str());
         return 2;
     }
-    if (options.frames == 0) {
+    if (options.frames == 0 && options.flightTimes.empty()) {
         const double duration = flightDuration("camera.txt");
         if (duration < 0.0)
             std::fprintf(stderr, "tovrin-bench: camera.txt has no flight; drawing 10 frames of a still camera\n");
         options.frames = duration < 0.0 ? 10 : int(std::floor(duration / options.step + 1e-9)) + 1;
     }
+    // The flight times drawn: those of --times as given, else the grid of --frames and --step.
+    std::vector<double> flightTimes = options.flightTimes;
+    for (int frame = 0; options.flightTimes.empty() && frame < options.frames; ++frame)
+        flightTimes.push_back(frame * options.step);
+    options.frames = int(flightTimes.size());
 
     // The program's own start-up, in its order, minus input and sound (nothing here listens or plays).
     Logger& logger = Logger::instance();
@@ -171,14 +177,22 @@ int main(int argc, char** argv)
     // Which flight frames are saved: the one nearest each requested time.
     std::vector<std::string> shotPaths(size_t(options.frames));
     for (double shot : options.shotTimes) {
-        const long frame = std::lround(shot / options.step);
+        long frame = std::lround(shot / options.step);
+        // With --times a shot names one of the drawn times.
+        if (!options.flightTimes.empty())
+            frame = long(std::find_if(flightTimes.begin(), flightTimes.end(),
+                                      [shot](double time) { return std::fabs(time - shot) < 1e-6; }) -
+                         flightTimes.begin());
         if (frame >= options.frames) {
-            std::fprintf(stderr, "tovrin-bench: no frame at %g s (the run ends at %g s)\n", shot,
-                         (options.frames - 1) * options.step);
+            if (options.flightTimes.empty())
+                std::fprintf(stderr, "tovrin-bench: no frame at %g s (the run ends at %g s)\n", shot,
+                             flightTimes.back());
+            else
+                std::fprintf(stderr, "tovrin-bench: no frame at %g s (not one of --times)\n", shot);
             continue;
         }
         char name[64];
-        std::snprintf(name, sizeof(name), "/frame_%04ld_t%07.2f.png", frame, frame * options.step);
+        std::snprintf(name, sizeof(name), "/frame_%04ld_t%07.2f.png", frame, flightTimes[size_t(frame)]);
         shotPaths[size_t(frame)] = options.outputDirectory + name;
     }
 
@@ -189,7 +203,7 @@ int main(int argc, char** argv)
         }
         FrameSample sample;
         sample.frame = frame;
-        sample.flightTime = frame * options.step;
+        sample.flightTime = flightTimes[size_t(frame)];
         // The same flight time in every mode, one right after the other, so that load from
         // elsewhere on the machine falls on all of them alike.
         for (int mode = 0; mode < modes; ++mode) {
