@@ -57,7 +57,7 @@ void transform(const Matrix4& m, const float in[4], float out[4])
 Camera& recordingCamera(const Pose& pose)
 {
     Camera& camera = Camera::instance();
-    camera.setMode(0);
+    camera.setMode(Camera::recordMode);
     camera.position = Vector3(pose.x, pose.y, pose.z);
     camera.yaw = pose.yaw;
     camera.pitch = pose.pitch;
@@ -80,7 +80,10 @@ TEST(Camera, StartsInPlaybackAtTheStartPose)
 {
     setClock(7.0);
     const Camera& camera = Camera::instance();
-    EXPECT_EQ(camera.mode, 1);
+    // The numbering callers of setMode have always passed: 0 records, 1 replays.
+    EXPECT_EQ(Camera::recordMode, 0);
+    EXPECT_EQ(Camera::playbackMode, 1);
+    EXPECT_EQ(camera.mode, Camera::playbackMode);
     EXPECT_EQ(camera.startTime, 7.0);
     EXPECT_EQ(camera.nextSampleTime, 0.0);
     expectPose(camera, {0, 5, 10, 180, 0});
@@ -191,7 +194,7 @@ TEST(Camera, RecordWritesOneLinePerFrame)
                                                "1234.57 1.23457 5 -3.5 360 12.5\n");
 
     // Entering record again (as F5's press and release both do) starts the file anew.
-    camera.setMode(0);
+    camera.setMode(Camera::recordMode);
     EXPECT_EQ(readFile("camera_recorded.txt"), "");
     camera.update();
     EXPECT_EQ(lines(readFile("camera_recorded.txt")).size(), 1u);
@@ -250,7 +253,7 @@ TEST(Camera, PlaybackRestartsOnEveryEntry)
     for (int entry = 0; entry < 2; ++entry) {
         SCOPED_TRACE(entry);
         setClock(10.0 + entry);
-        camera.setMode(1);
+        camera.setMode(Camera::playbackMode);
         EXPECT_EQ(camera.nextSampleTime, 0.0);
         EXPECT_EQ(camera.startTime, 10.0 + entry);
         setClock(10.5 + entry);
@@ -277,7 +280,7 @@ TEST(Camera, PlaybackStopsAtTheFirstUnreadableSample)
         SCOPED_TRACE(c.file);
         writeFile("camera.txt", c.file);
         setClock(0.0);
-        camera.setMode(1);
+        camera.setMode(Camera::playbackMode);
         setClock(100.0);
         camera.update();
         camera.update();
@@ -296,18 +299,18 @@ TEST(Camera, PlaybackWithoutAFileKeepsTheLastSampleRead)
 
     // A sample read once survives record mode and a later playback without a file.
     writeFile("camera.txt", "0.5 4 5 6 70 -10\n");
-    camera.setMode(1);
+    camera.setMode(Camera::playbackMode);
     setClock(2.0);
     camera.update();
     expectPose(camera, {4, 5, 6, 70, -10});
 
-    camera.setMode(0);
+    camera.setMode(Camera::recordMode);
     camera.addMovement(0, 0, 1);
     camera.update();
     EXPECT_NE(camera.position.x, 4.0f);
 
     std::remove("camera.txt");
-    camera.setMode(1);
+    camera.setMode(Camera::playbackMode);
     setClock(3.0);
     camera.update();
     expectPose(camera, {4, 5, 6, 70, -10});
@@ -329,7 +332,7 @@ TEST(Camera, ARecordedFlightReplays)
     writeFile("camera.txt", readFile("camera_recorded.txt"));
 
     setClock(1.0);
-    camera.setMode(1);
+    camera.setMode(Camera::playbackMode);
     for (int frame = 1; frame <= 3; ++frame) {
         SCOPED_TRACE(frame);
         setClock(1.0 + 0.1 * frame - 0.05);
@@ -372,12 +375,12 @@ TEST(Camera, ModeSwitchKeepsPoseAndInput)
     Camera& camera = recordingCamera({3, 4, 5, 45, 10});
     camera.addMovement(0.01f, 0.02f, 0.03f);
     setClock(6.0);
-    camera.setMode(1);
+    camera.setMode(Camera::playbackMode);
     expectPose(camera, {3, 4, 5, 45, 10});
     EXPECT_EQ(camera.strafeSpeed, 0.01f);
     EXPECT_EQ(camera.verticalSpeed, 0.02f);
     EXPECT_EQ(camera.forwardSpeed, 0.03f);
-    EXPECT_EQ(camera.mode, 1);
+    EXPECT_EQ(camera.mode, Camera::playbackMode);
     EXPECT_EQ(camera.startTime, 6.0);
 }
 
