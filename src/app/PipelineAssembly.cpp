@@ -20,9 +20,9 @@
 OwnedNodeList ownedNodes;
 
 // The list dies with the static objects, after glfwTerminate: no GL context is current any more.
-// Most nodes release nothing (their GL objects die with the context); the render targets and the
-// terrain still call glDelete* here, which with no current context the GL dispatcher drops without
-// an error or a message. Nothing else in a destructor reaches GL, the window or another registry.
+// No node calls GL here: most release nothing (their GL objects die with the context), and the
+// render targets and the terrain skip their glDelete* calls when no context is current. Nothing
+// else in a destructor reaches GL, the window or another registry.
 OwnedNodeList::~OwnedNodeList()
 {
     for (SceneObject* node : nodes)
