@@ -13,6 +13,7 @@ packages=(
   libmpg123-dev libsdl2-dev libstb-dev libmp3lame-dev
   xvfb xauth libgl1-mesa-dri mesa-utils xdotool imagemagick x11-utils
   clang libclang-rt-14-dev
+  libcairo2-dev fonts-dejavu-core
 )
 
 missing=()
