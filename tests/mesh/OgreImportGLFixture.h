@@ -9,6 +9,7 @@
 #include "resources/ShaderManager.h"
 #include "support/GLTestContext.h"
 #include "support/TestImages.h"
+#include "support/TestPaths.h"
 #include "support/TestPrograms.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,20 @@ inline std::string squareMesh(float half, bool withSecondSubmesh = false)
     }
     xml << "</submeshes></mesh>\n";
     return xml.str();
+}
+
+// The plant's files where the default node looks for them: a square mesh of half side `half` and
+// the colour texture (red), with the bump (black) and normal (blue) maps when asked for.
+inline void writePlant(float half, bool withBump, bool withNormal)
+{
+    tovrin_test::writeFile("models/Tovrin.mesh.xml", squareMesh(half));
+    writeJpeg("textures/Tovrin.color.jpg", red);
+    if (withBump) {
+        writeJpeg("textures/Tovrin.bump.jpg", black);
+    }
+    if (withNormal) {
+        writeJpeg("textures/Tovrin.normal.jpg", blue);
+    }
 }
 
 // A fragment shader that paints one colour and samples the listed samplers (so they stay active)

@@ -38,14 +38,7 @@ class OgreImportProgramChoice : public OgreImportGLTest, public ::testing::WithP
 TEST_P(OgreImportProgramChoice, DrawsWithTheProgramForPassAndTextures)
 {
     const ProgramChoice& row = GetParam();
-    writeFile("models/Tovrin.mesh.xml", squareMesh(1.0f));
-    writeJpeg("textures/Tovrin.color.jpg", red);
-    if (row.bump) {
-        writeJpeg("textures/Tovrin.bump.jpg", black);
-    }
-    if (row.normal) {
-        writeJpeg("textures/Tovrin.normal.jpg", blue);
-    }
+    writePlant(1.0f, row.bump, row.normal);
     addNodePrograms();
     ShaderManager& shaders = ShaderManager::instance();
     shaders.activateShader("phong_shader");
@@ -97,10 +90,7 @@ TEST_F(OgreImportGLTest, UnderTheLockDrawsWithTheLockedProgram)
 
 TEST_F(OgreImportGLTest, BindsDeclaredSamplersAndReleasesThemColourFirst)
 {
-    writeFile("models/Tovrin.mesh.xml", squareMesh(1.0f));
-    writeJpeg("textures/Tovrin.color.jpg", red);
-    writeJpeg("textures/Tovrin.bump.jpg", black);
-    writeJpeg("textures/Tovrin.normal.jpg", blue);
+    writePlant(1.0f, true, true);
     Logger::instance().fileThreshold = Logger::ERROR;
     addNodePrograms({"color_texture", "normal_texture", "height_texture", "shadowmap"});
 
@@ -137,10 +127,7 @@ TEST_F(OgreImportGLTest, BindsDeclaredSamplersAndReleasesThemColourFirst)
 
 TEST_F(OgreImportGLTest, SamplersTheProgramLacksAreNotBound)
 {
-    writeFile("models/Tovrin.mesh.xml", squareMesh(1.0f));
-    writeJpeg("textures/Tovrin.color.jpg", red);
-    writeJpeg("textures/Tovrin.bump.jpg", black);
-    writeJpeg("textures/Tovrin.normal.jpg", blue);
+    writePlant(1.0f, true, true);
     // Declares the colour sampler only; no shadow map is registered, so binding one would be FATAL.
     Logger::instance().fileThreshold = Logger::ERROR;
     addNodePrograms({"color_texture"});

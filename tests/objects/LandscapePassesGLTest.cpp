@@ -11,7 +11,6 @@
 #include "objects/SceneObject_LightSphere.h"
 #include "objects/SceneObject_Skysphere.h"
 #include "objects/SceneObject_Terrain.h"
-#include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
 #include "scene/SceneObject_FBO.h"
 #include "scene/SceneObject_RenderFromLight.h"
@@ -22,7 +21,6 @@
 #include <vector>
 
 using tovrin_test::GLTest;
-using tovrin_test::ProgramCase;
 
 // The sky drawn with the real program into a small target, seen horizontally from the origin
 // (the camera's first view): the main pass must cover every pixel; the mirrored scene (the
@@ -35,9 +33,7 @@ protected:
     void SetUp() override
     {
         GLTest::SetUp();
-        for (const ProgramCase& row : tovrin_test::programCases())
-            tovrin_test::buildProgram(row);
-        ShaderManager::instance().activateShader("parallax_shader");
+        tovrin_test::buildRunPrograms();
         ASSERT_TRUE(TextureManager::instance().loadTexture(
             "skysphere", tovrin_test::runDir() + "/textures/skysphere2.jpg", true));
         // Built here, once the context exists.
@@ -101,10 +97,8 @@ protected:
     void SetUp() override
     {
         GLTest::SetUp();
-        for (const ProgramCase& row : tovrin_test::programCases())
-            tovrin_test::buildProgram(row);
         // As at start-up: a program is current before the first node draws.
-        ShaderManager::instance().activateShader("parallax_shader");
+        tovrin_test::buildRunPrograms();
         const std::string textures = tovrin_test::runDir() + "/textures/";
         TextureManager& manager = TextureManager::instance();
         const struct {

@@ -94,4 +94,11 @@ Shader& buildProgram(const ProgramCase& row)
     return *shaders.shaders.back();
 }
 
+void buildRunPrograms()
+{
+    for (const ProgramCase& row : programCases())
+        buildProgram(row);
+    ShaderManager::instance().activateShader("parallax_shader");
+}
+
 } // namespace tovrin_test

@@ -35,4 +35,8 @@ const std::vector<ProgramCase>& programCases();
 // is thrown on as a std::runtime_error naming the program.
 Shader& buildProgram(const ProgramCase& row);
 
+// Builds all fifteen in registration order and makes "parallax_shader" current, as start-up
+// leaves them before the first node draws.
+void buildRunPrograms();
+
 } // namespace tovrin_test
