@@ -1,98 +1,77 @@
-// The frame-time chart: a small raster canvas (rectangles, lines, stb_easy_font text), axes with
-// round ticks, stacked pass bars, frame-time lines and a legend of coloured boxes.
+// The frame-time chart, drawn with Cairo: axes with round ticks, stacked pass bars, anti-aliased
+// frame-time lines and a legend, in a sans-serif font, written as a PNG.
 #include "FrameChart.h"
 
-#include "PngFile.h"
-
-#include <stb/stb_easy_font.h>
+#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
 
 struct Colour {
-    unsigned char r, g, b;
+    double r, g, b;
 };
 
-const Colour black = {0, 0, 0};
-const Colour gridGrey = {225, 225, 225};
+const Colour black = {0.0, 0.0, 0.0};
+const Colour gridGrey = {0.88, 0.88, 0.88};
 const Colour passColours[PassCount] = {
-    {150, 40, 40},   // shadow
-    {70, 150, 70},   // scene
-    {40, 140, 150},  // refraction
-    {120, 170, 230}, // reflection
-    {240, 160, 40},  // bloom
-    {150, 90, 180},  // combine
-    {160, 160, 160}, // other
+    {0.59, 0.16, 0.16}, // shadow
+    {0.27, 0.59, 0.27}, // scene
+    {0.16, 0.55, 0.59}, // refraction
+    {0.47, 0.67, 0.90}, // reflection
+    {0.94, 0.63, 0.16}, // bloom
+    {0.59, 0.35, 0.71}, // combine
+    {0.63, 0.63, 0.63}, // other
 };
-const Colour modeColours[FrameModeCount] = {{0, 0, 0}, {130, 130, 130}, {30, 60, 220}};
+const Colour modeColours[FrameModeCount] = {{0.0, 0.0, 0.0}, {0.51, 0.51, 0.51}, {0.12, 0.24, 0.86}};
+const char* const lineLabels[FrameModeCount] = {"real frame", "targets cleared", "one-colour shaders"};
 
-// An RGB raster with the few drawing operations the chart needs.
-class Canvas {
+const int chartWidth = 1280;
+const int chartHeight = 720;
+// The plot area; the legend sits to its right.
+const double left = 100, right = 990, top = 70, bottom = 640;
+const double legendX = 1010;
+
+// Text drawing on one Cairo context: a sans-serif face at a given size, placed by a corner.
+class Writer {
 public:
-    Canvas(int width, int height) : width(width), height(height), pixels(size_t(width) * size_t(height) * 3, 255) {}
-
-    void fill(int x0, int y0, int x1, int y1, Colour c)
+    explicit Writer(cairo_t* cr) : cr(cr)
     {
-        x0 = std::max(x0, 0);
-        y0 = std::max(y0, 0);
-        x1 = std::min(x1, width);
-        y1 = std::min(y1, height);
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                unsigned char* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 3];
-                p[0] = c.r;
-                p[1] = c.g;
-                p[2] = c.b;
-            }
-        }
+        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     }
 
-    // A line `thickness` pixels wide; a dashed one leaves every other 6 pixels out.
-    void line(double x0, double y0, double x1, double y1, Colour c, int thickness, bool dashed = false)
+    // Text whose left end (align 0), centre (0.5) or right end (1) is at x, its middle height at y.
+    void text(double x, double y, const char* text, double size, double align = 0.0)
     {
-        const int steps = std::max(1, int(std::ceil(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)))));
-        for (int i = 0; i <= steps; ++i) {
-            if (dashed && (i / 6) % 2 == 1)
-                continue;
-            const double t = double(i) / steps;
-            const int x = int(std::lround(x0 + (x1 - x0) * t)) - thickness / 2;
-            const int y = int(std::lround(y0 + (y1 - y0) * t)) - thickness / 2;
-            fill(x, y, x + thickness, y + thickness, c);
-        }
+        cairo_set_font_size(cr, size);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, text, &extents);
+        cairo_set_source_rgb(cr, black.r, black.g, black.b);
+        cairo_move_to(cr, x - align * extents.x_advance - extents.x_bearing,
+                      y - extents.height / 2 - extents.y_bearing);
+        cairo_show_text(cr, text);
     }
 
-    // Text with its top-left corner at (x, y), in stb_easy_font's segments scaled by `size`.
-    void text(int x, int y, const std::string& text, Colour c, int size = 2)
-    {
-        std::vector<char> vertices(text.size() * 300 + 1000);
-        std::vector<char> chars(text.begin(), text.end());
-        chars.push_back('\0');
-        const int quads = stb_easy_font_print(0.0f, 0.0f, chars.data(), nullptr, vertices.data(), int(vertices.size()));
-        // Each quad is four vertices of 16 bytes (x, y, z as floats, then a colour).
-        for (int q = 0; q < quads; ++q) {
-            const float* corner0 = reinterpret_cast<const float*>(&vertices[size_t(q) * 64]);
-            const float* corner2 = reinterpret_cast<const float*>(&vertices[size_t(q) * 64 + 32]);
-            fill(x + int(corner0[0] * size), y + int(corner0[1] * size), x + int(corner2[0] * size),
-                 y + int(corner2[1] * size), c);
-        }
-    }
-
-    // Width in pixels of `text` at `size`.
-    static int textWidth(const std::string& text, int size = 2)
-    {
-        std::vector<char> chars(text.begin(), text.end());
-        chars.push_back('\0');
-        return stb_easy_font_width(chars.data()) * size;
-    }
-
-    int width, height;
-    std::vector<unsigned char> pixels;
+private:
+    cairo_t* cr;
 };
+
+void setColour(cairo_t* cr, const Colour& c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
+
+// A frame-time line: solid, or dashed for the cleared floor.
+void strokeLine(cairo_t* cr, const Colour& c, bool dashed)
+{
+    const double dash[] = {8.0, 6.0};
+    cairo_set_dash(cr, dash, dashed ? 2 : 0, 0.0);
+    cairo_set_line_width(cr, 2.5);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    setColour(cr, c);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0.0);
+}
 
 // A round tick spacing (1, 2 or 5 times a power of ten) giving about `ticks` intervals over `range`.
 double tickStep(double range, int ticks)
@@ -109,19 +88,15 @@ double tickStep(double range, int ticks)
 }
 
 // A tick value as short text ("0", "2.5", "1500").
-std::string tickLabel(double value)
+void tickLabel(double value, char (&text)[32])
 {
-    char text[32];
     std::snprintf(text, sizeof(text), "%g", std::fabs(value) < 1e-9 ? 0.0 : value);
-    return text;
 }
 
 } // namespace
 
 bool writeFrameChart(const BenchResults& results, const std::string& path)
 {
-    Canvas canvas(1280, 720);
-    const int left = 100, right = 990, top = 70, bottom = 640;
     const std::vector<FrameSample>& samples = results.samples;
     const int modes = results.floors ? FrameModeCount : 1;
 
@@ -145,67 +120,98 @@ bool writeFrameChart(const BenchResults& results, const std::string& path)
     auto xOf = [&](double t) { return left + (right - left) * t / tMax; };
     auto yOf = [&](double ms) { return bottom - (bottom - top) * ms / yMax; };
 
-    canvas.text(left, 20, "Tovrin frame time along the flight (ms)", black, 3);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, chartWidth, chartHeight);
+    cairo_t* cr = cairo_create(surface);
+    Writer writer(cr);
+    cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
+    cairo_paint(cr);
+
+    writer.text(left, 32, "Tovrin frame time along the flight (ms)", 22);
 
     // Grid and ticks.
+    char label[32];
+    cairo_set_line_width(cr, 1.0);
     for (double ms = 0.0; ms <= yMax + 1e-9; ms += yStep) {
-        const int y = int(std::lround(yOf(ms)));
-        canvas.fill(left, y, right, y + 1, gridGrey);
-        const std::string label = tickLabel(ms);
-        canvas.text(left - 10 - Canvas::textWidth(label), y - 6, label, black);
+        const double y = std::round(yOf(ms)) + 0.5;
+        cairo_move_to(cr, left, y);
+        cairo_line_to(cr, right, y);
+        setColour(cr, gridGrey);
+        cairo_stroke(cr);
+        tickLabel(ms, label);
+        writer.text(left - 10, y, label, 14, 1.0);
     }
     for (double t = 0.0; t <= tMax + 1e-9; t += xStep) {
-        const int x = int(std::lround(xOf(t)));
-        canvas.fill(x, bottom, x + 1, bottom + 6, black);
-        const std::string label = tickLabel(t);
-        canvas.text(x - Canvas::textWidth(label) / 2, bottom + 10, label, black);
+        const double x = std::round(xOf(t)) + 0.5;
+        cairo_move_to(cr, x, bottom);
+        cairo_line_to(cr, x, bottom + 6);
+        setColour(cr, black);
+        cairo_stroke(cr);
+        tickLabel(t, label);
+        writer.text(x, bottom + 18, label, 14, 0.5);
     }
-    canvas.text((left + right) / 2 - Canvas::textWidth("flight time (s)") / 2, bottom + 40, "flight time (s)", black);
+    writer.text((left + right) / 2, bottom + 46, "flight time (s)", 15, 0.5);
 
-    // Stacked GPU time per pass of the real frame, one column per flight time.
-    for (size_t i = 0; i < samples.size(); ++i) {
-        const int x0 = int(std::lround(xOf(samples[i].flightTime)));
-        const int x1 = std::max(x0 + 1, int(std::lround(xOf(samples[i].flightTime + columnTime))) - 1);
+    // Stacked GPU time per pass of the real frame, one column per flight time, a hairline apart.
+    for (const FrameSample& sample : samples) {
+        const double x0 = xOf(sample.flightTime);
+        const double width = std::max(1.0, xOf(sample.flightTime + columnTime) - x0 - 1.0);
         double base = 0.0;
         for (int pass = 0; pass < PassCount; ++pass) {
-            const double upper = base + samples[i].passMs[RealFrame][pass];
-            canvas.fill(x0, int(std::lround(yOf(upper))), x1, int(std::lround(yOf(base))), passColours[pass]);
+            const double upper = base + sample.passMs[RealFrame][pass];
+            cairo_rectangle(cr, x0, yOf(upper), width, yOf(base) - yOf(upper));
+            setColour(cr, passColours[pass]);
+            cairo_fill(cr);
             base = upper;
         }
     }
 
     // Whole-frame times as lines through the column centres; the cleared floor dashed.
     for (int mode = modes - 1; mode >= 0; --mode) {
-        for (size_t i = 0; i + 1 < samples.size(); ++i) {
-            canvas.line(xOf(samples[i].flightTime + columnTime / 2), yOf(samples[i].frameMs[mode]),
-                        xOf(samples[i + 1].flightTime + columnTime / 2), yOf(samples[i + 1].frameMs[mode]),
-                        modeColours[mode], 3, mode == ClearedFloor);
-        }
         if (samples.size() == 1) {
             const double x = xOf(columnTime / 2), y = yOf(samples[0].frameMs[mode]);
-            canvas.line(x - 6, y, x + 6, y, modeColours[mode], 3);
+            cairo_move_to(cr, x - 6, y);
+            cairo_line_to(cr, x + 6, y);
         }
+        for (size_t i = 0; samples.size() > 1 && i < samples.size(); ++i) {
+            const double x = xOf(samples[i].flightTime + columnTime / 2), y = yOf(samples[i].frameMs[mode]);
+            if (i == 0)
+                cairo_move_to(cr, x, y);
+            else
+                cairo_line_to(cr, x, y);
+        }
+        strokeLine(cr, modeColours[mode], mode == ClearedFloor);
     }
 
     // Axes over everything else.
-    canvas.fill(left, top, left + 2, bottom + 1, black);
-    canvas.fill(left, bottom, right, bottom + 2, black);
+    cairo_move_to(cr, left + 1, top);
+    cairo_line_to(cr, left + 1, bottom + 1);
+    cairo_line_to(cr, right, bottom + 1);
+    cairo_set_line_width(cr, 2.0);
+    setColour(cr, black);
+    cairo_stroke(cr);
 
     // Legend: coloured boxes for the passes, short strokes for the frame lines.
-    int y = top;
-    canvas.text(1010, y, "GPU time per pass", black);
+    double y = top + 8;
+    writer.text(legendX, y, "GPU time per pass", 15);
     y += 28;
     for (int pass = 0; pass < PassCount; ++pass, y += 24) {
-        canvas.fill(1010, y, 1028, y + 16, passColours[pass]);
-        canvas.text(1036, y + 2, passName(pass), black);
+        cairo_rectangle(cr, legendX, y - 8, 18, 16);
+        setColour(cr, passColours[pass]);
+        cairo_fill(cr);
+        writer.text(legendX + 26, y, passName(pass), 14);
     }
     y += 16;
-    canvas.text(1010, y, "whole frame (glFinish)", black);
+    writer.text(legendX, y, "whole frame (glFinish)", 15);
     y += 28;
-    static const char* const lineLabels[FrameModeCount] = {"real frame", "targets cleared", "one-colour shaders"};
     for (int mode = 0; mode < modes; ++mode, y += 24) {
-        canvas.line(1010, y + 8, 1028, y + 8, modeColours[mode], 3, mode == ClearedFloor);
-        canvas.text(1036, y + 2, lineLabels[mode], black);
+        cairo_move_to(cr, legendX, y);
+        cairo_line_to(cr, legendX + 18, y);
+        strokeLine(cr, modeColours[mode], mode == ClearedFloor);
+        writer.text(legendX + 26, y, lineLabels[mode], 14);
     }
-    return writeRgbPng(path, canvas.width, canvas.height, canvas.pixels);
+
+    cairo_destroy(cr);
+    const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return written;
 }

@@ -1,5 +1,5 @@
 // The frame-time chart: GPU time per pass stacked at every flight time, with the real frame and
-// the two floors as lines over it, drawn into an RGB buffer and written as a PNG.
+// the two floors as lines over it, drawn with Cairo and written as a PNG.
 #pragma once
 
 #include "BenchReport.h"

@@ -14,6 +14,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri mesa-utils xdotool imagemagick x11-utils
   clang libclang-rt-14-dev
   glslang-tools
+  libcairo2-dev fonts-dejavu-core
 )
 
 missing=()

@@ -1,14 +1,23 @@
-# The jungle ambience: make_ambience synthesises a seamless 40-second loop and encodes it
-# with LAME into the run directory's sounds/jungleNoise.mp3.
+# The jungle ambience: the library synthesises a seamless 40-second loop (Ambience.cpp over
+# AmbienceSignal.cpp) and encodes it with LAME (LoopMp3.cpp); make_ambience writes it into the run
+# directory's sounds/jungleNoise.mp3.
 pkg_check_modules(LAME IMPORTED_TARGET lame)
-add_executable(make_ambience ${CMAKE_CURRENT_SOURCE_DIR}/make_ambience.cpp)
-target_compile_options(make_ambience PRIVATE -Wall -Wextra)
+add_library(tovrin_ambience_lib STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/AmbienceSignal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Ambience.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LoopMp3.cpp)
+target_include_directories(tovrin_ambience_lib PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_compile_options(tovrin_ambience_lib PRIVATE -Wall -Wextra)
 if(LAME_FOUND)
-  target_link_libraries(make_ambience PRIVATE PkgConfig::LAME)
+  target_link_libraries(tovrin_ambience_lib PUBLIC PkgConfig::LAME)
 else()
   # Older LAME packages ship no pkg-config file; the library's name is fixed.
-  target_link_libraries(make_ambience PRIVATE mp3lame)
+  target_link_libraries(tovrin_ambience_lib PUBLIC mp3lame)
 endif()
+
+add_executable(make_ambience ${CMAKE_CURRENT_LIST_DIR}/make_ambience.cpp)
+target_compile_options(make_ambience PRIVATE -Wall -Wextra)
+target_link_libraries(make_ambience PRIVATE tovrin_ambience_lib)
 
 add_custom_command(
   OUTPUT ${TOVRIN_RUN_DIR}/sounds/jungleNoise.mp3

@@ -26,6 +26,8 @@ const float bloomStrength = 0.9;
 // Below the knee colours pass unchanged; above it they ease towards white.
 const float shoulderStart = 0.7;
 
+#include "light_colours.glsl"
+
 vec3 shoulder(vec3 colour)
 {
     vec3 over = max(colour - shoulderStart, 0.0);
@@ -40,7 +42,7 @@ void main()
     float depth = texture(texture3, texcoord).r;
 
     // The haze takes the colour of the sky at the horizon, warmer and dimmer while the light is low.
-    float daylight = smoothstep(0.05, 0.45, Light0Position.y / 30.0);
+    float daylight = daylightFactor(Light0Position.y);
     vec3 hazeColour = mix(vec3(0.42, 0.36, 0.36), vec3(0.50, 0.63, 0.80), daylight);
 
     if (depth < skyDepth) {

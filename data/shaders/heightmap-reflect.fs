@@ -27,7 +27,7 @@ void main()
     vec3 normal = normalize(worldNormal);
     float height = worldPosition.y;
     vec3 toLight = normalize(Light0Position.xyz - worldPosition);
-    float daylight = smoothstep(0.05, 0.45, Light0Position.y / 30.0);
+    float daylight = daylightFactor(Light0Position.y);
     vec3 span = pixelSpan(worldPosition.xz) / tileSize;
 
     float rock = max(smoothstep(0.86, 0.72, normal.y), smoothstep(3.4, 4.6, height));
@@ -38,7 +38,7 @@ void main()
     albedo *= mix(0.6, 1.0, smoothstep(0.02, 0.3, height));
 
     float facing = dot(normal, toLight);
-    float shadow = shadowFactor(0.001) * step(0.0, facing);
+    float shadow = texelShadowFactor(0.001) * step(0.0, facing);
     vec3 light = skyColour(daylight) * (0.65 + 0.35 * normal.y) + sunColour(daylight) * max(facing, 0.0) * shadow;
     fragColor = vec4(albedo * light, 1.0);
 }

@@ -33,6 +33,7 @@ const vec3 tileSize = vec3(4.0, 3.0, 5.0);
 
 #include "texel_fetch.glsl"
 #include "shadow_map.glsl"
+#include "shadow_lookup_texel.glsl"
 #include "shadow_lookup.glsl"
 #include "light_colours.glsl"
 
@@ -51,7 +52,7 @@ void main()
     vec3 normal = normalize(worldNormal);
     float height = worldPosition.y;
     vec3 toLight = normalize(Light0Position.xyz - worldPosition);
-    float daylight = smoothstep(0.05, 0.45, Light0Position.y / 30.0);
+    float daylight = daylightFactor(Light0Position.y);
 
     vec2 uvGrass = worldPosition.xz / tileSize.x;
     vec2 uvSand = worldPosition.xz / tileSize.y;

@@ -23,6 +23,7 @@ const float parallaxScale = 0.012;
 
 #include "texel_fetch.glsl"
 #include "shadow_map.glsl"
+#include "shadow_lookup_texel.glsl"
 #include "shadow_lookup.glsl"
 #include "light_colours.glsl"
 #include "leaf_lighting.glsl"

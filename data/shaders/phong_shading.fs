@@ -15,6 +15,7 @@ out vec4 fragColor;
 
 #include "texel_fetch.glsl"
 #include "shadow_map.glsl"
+#include "shadow_lookup_texel.glsl"
 #include "shadow_lookup.glsl"
 #include "light_colours.glsl"
 #include "leaf_lighting.glsl"

@@ -22,10 +22,10 @@ void main()
 {
     vec3 normal = normalize(worldNormal);
     vec3 toLight = normalize(Light0Position.xyz - worldPosition);
-    float daylight = smoothstep(0.05, 0.45, Light0Position.y / 30.0);
+    float daylight = daylightFactor(Light0Position.y);
 
     vec3 albedo = nearestTexel(color_texture, texcoord, pixelSpan(texcoord)).rgb;
-    float shadow = shadowFactor(0.0008);
+    float shadow = texelShadowFactor(0.0008);
     float diffuse = max(dot(normal, toLight), 0.0) + 0.35 * max(-dot(normal, toLight), 0.0);
     vec3 light = skyColour(daylight) * (0.7 + 0.3 * normal.y) + sunColour(daylight) * shadow * diffuse;
     fragColor = vec4(albedo * light, 1.0);

@@ -11,12 +11,13 @@ in vec3 skyDirection;
 out vec4 fragColor;
 
 #include "texel_fetch.glsl"
+#include "light_colours.glsl"
 
 void main()
 {
     vec3 sky = filteredTexel(color_texture, texcoord, pixelSpan(texcoord)).rgb;
 
-    float daylight = smoothstep(0.05, 0.45, Light0Position.y / 30.0);
+    float daylight = daylightFactor(Light0Position.y);
     sky *= mix(vec3(0.80, 0.62, 0.56), vec3(0.92), daylight);
 
     // The glow is seen from the viewer, the centre of the sphere.

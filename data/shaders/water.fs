@@ -46,7 +46,7 @@ void main()
 
     vec3 toEye = normalize(toViewer);
     vec3 toLight = normalize(Light0Position.xyz - worldPosition);
-    float daylight = smoothstep(0.05, 0.45, Light0Position.y / 30.0);
+    float daylight = daylightFactor(Light0Position.y);
 
     vec2 screen = 0.5 + 0.5 * screenClip.xy / screenClip.w;
     vec3 reflection = texture(reflection_texture, clamp(screen + reflectionBend * slope, 0.001, 0.999)).rgb;
@@ -62,7 +62,7 @@ void main()
     vec3 colour = mix(refraction, reflection, fresnel);
 
     float glint = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), 300.0);
-    colour += 3.0 * glint * sunColour(daylight) * shadowFactor(0.001);
+    colour += 3.0 * glint * sunColour(daylight) * texelShadowFactor(0.001);
 
     fragColor = vec4(colour, 1.0);
 }

@@ -43,8 +43,8 @@ void keyCallback(int key, int action)
     case GLFW_KEY_LCTRL: camera.addMovement(0.0f, -step * v, 0.0f); break;
     // Esc, F5 and F6 act on press and again on release: a tap of F5 starts recording twice.
     case GLFW_KEY_ESC: quitRequested = true; break;
-    case GLFW_KEY_F5: camera.setMode(0); break;
-    case GLFW_KEY_F6: camera.setMode(1); break;
+    case GLFW_KEY_F5: camera.setMode(Camera::recordMode); break;
+    case GLFW_KEY_F6: camera.setMode(Camera::playbackMode); break;
     default: break;
     }
 }

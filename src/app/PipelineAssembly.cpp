@@ -9,6 +9,7 @@
 #include "objects/SceneObject_Skysphere.h"
 #include "objects/SceneObject_Terrain.h"
 #include "objects/SceneObject_Water.h"
+#include "scene/RenderTargetNames.h"
 #include "scene/SceneObject.h"
 #include "scene/SceneObject_FBO.h"
 #include "scene/SceneObject_PostEffect.h"
@@ -19,9 +20,9 @@
 OwnedNodeList ownedNodes;
 
 // The list dies with the static objects, after glfwTerminate: no GL context is current any more.
-// Most nodes release nothing (their GL objects die with the context); the render targets and the
-// terrain still call glDelete* here, which with no current context the GL dispatcher drops without
-// an error or a message. Nothing else in a destructor reaches GL, the window or another registry.
+// No node calls GL here: most release nothing (their GL objects die with the context), and the
+// render targets and the terrain skip their glDelete* calls when no context is current. Nothing
+// else in a destructor reaches GL, the window or another registry.
 OwnedNodeList::~OwnedNodeList()
 {
     for (SceneObject* node : nodes)
@@ -82,27 +83,29 @@ void Application::assemblePipeline()
     // Half and double window sizes are the integer parts of the products.
     const int halfWidth = int(width * 0.5);
     const int halfHeight = int(height * 0.5);
-    SceneObject_FBO* bloomVertical = new SceneObject_FBO(halfWidth, halfHeight, "bloom-blurred-vertical", false);
-    SceneObject_FBO* bloomHorizontal = new SceneObject_FBO(halfWidth, halfHeight, "bloom-blurred-horizontal", false);
-    SceneObject_FBO* bloomTarget = new SceneObject_FBO(halfWidth, halfHeight, "fbo_bloom", false);
+    SceneObject_FBO* bloomVertical = new SceneObject_FBO(halfWidth, halfHeight, bloomVerticalTextureName, false);
+    SceneObject_FBO* bloomHorizontal = new SceneObject_FBO(halfWidth, halfHeight, bloomHorizontalTextureName, false);
+    SceneObject_FBO* bloomTarget = new SceneObject_FBO(halfWidth, halfHeight, bloomTextureName, false);
     SceneObject_FBO* sceneTarget = new SceneObject_FBO(int(width * 2.0), int(height * 2.0));
-    SceneObject_FBO* reflectionTarget = new SceneObject_FBO(halfWidth, halfHeight, "scene_reflection", false);
-    SceneObject_FBO* refractionTarget = new SceneObject_FBO(halfWidth, halfHeight, "scene_refraction", false);
+    SceneObject_FBO* reflectionTarget = new SceneObject_FBO(halfWidth, halfHeight, reflectionTextureName, false);
+    SceneObject_FBO* refractionTarget = new SceneObject_FBO(halfWidth, halfHeight, refractionTextureName, false);
     // The shadow map has a fixed size, whatever the window, and float colour for the light depth.
-    SceneObject_FBO* lightTarget = new SceneObject_FBO(8192, 2048, "fbo_light_color", true);
+    SceneObject_FBO* lightTarget = new SceneObject_FBO(8192, 2048, shadowMapTextureName, true);
     for (SceneObject* target : {bloomVertical, bloomHorizontal, bloomTarget, sceneTarget, reflectionTarget,
                                 refractionTarget, lightTarget})
         ownedNodes.append(target);
 
     SceneObject* lightView = ownedNodes.append(new SceneObject_RenderFromLight());
 
-    SceneObject* bloomStep1 = ownedNodes.append(new SceneObject_PostEffect("bloom-step1", "fbo_scene", "", ""));
+    SceneObject* bloomStep1 =
+        ownedNodes.append(new SceneObject_PostEffect("bloom-step1", sceneColorTextureName, "", ""));
     SceneObject* bloomStep2 =
-        ownedNodes.append(new SceneObject_PostEffect("bloom-step2", "bloom-blurred-vertical", "", ""));
+        ownedNodes.append(new SceneObject_PostEffect("bloom-step2", bloomVerticalTextureName, "", ""));
     SceneObject* bloomStep3 =
-        ownedNodes.append(new SceneObject_PostEffect("bloom-step3", "bloom-blurred-horizontal", "", ""));
+        ownedNodes.append(new SceneObject_PostEffect("bloom-step3", bloomHorizontalTextureName, "", ""));
     SceneObject* bloomCombine =
-        ownedNodes.append(new SceneObject_PostEffect("bloom-combine", "fbo_scene", "fbo_bloom", "fbo_scene_Z"));
+        ownedNodes.append(new SceneObject_PostEffect("bloom-combine", sceneColorTextureName, bloomTextureName,
+                                                     sceneDepthTextureName));
 
     SceneObject* root = new SceneObject();
     SceneObject* sceneGroup = new SceneObject();

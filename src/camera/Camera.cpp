@@ -11,9 +11,6 @@
 
 namespace {
 
-const int32_t recordMode = 0;
-const int32_t playbackMode = 1;
-
 const char* const recordFileName = "camera_recorded.txt";
 const char* const playbackFileName = "camera.txt";
 

@@ -11,12 +11,17 @@
 
 class Camera {
 public:
+    // Values of `mode`: fly freely and record to camera_recorded.txt, or replay camera.txt.
+    static constexpr int32_t recordMode = 0;
+    static constexpr int32_t playbackMode = 1;
+
     // The one Camera; the first call builds the start pose and begins playback of camera.txt.
     static Camera& instance();
 
     // Once per frame: moves (record) or replays (playback), then rebuilds the view matrix.
     void update();
-    // 0 starts a new camera_recorded.txt, 1 replays camera.txt from its start; restarts the clock.
+    // recordMode starts a new camera_recorded.txt, playbackMode replays camera.txt from its start;
+    // any other value opens nothing. Restarts the mode's clock.
     void setMode(int32_t newMode);
     // Adds to the strafe, vertical and forward accumulators (keys add on press, subtract on release).
     void addMovement(float strafe, float vertical, float forward);
@@ -29,7 +34,7 @@ public:
     // Puts back the view and projection saved by beginLightView.
     void endLightView();
 
-    int32_t mode;                // 0 record, 1 playback
+    int32_t mode;                // recordMode or playbackMode
     double startTime;            // clock time when the current mode began
     double nextSampleTime;       // time stamp of the last sample read in playback; 0 after a mode change
     Matrix4 projection;          // "Camera_ProjectionMatrix"

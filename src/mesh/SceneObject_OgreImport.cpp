@@ -8,6 +8,7 @@
 #include "resources/GLError.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
+#include "scene/RenderTargetNames.h"
 
 #include <cstring>
 #include <iostream>
@@ -203,7 +204,7 @@ void SceneObject_OgreImport::render()
     const bool normalBound = bindSampler(shader, "normal_texture", hasNormalTexture, textureStem + "Normal");
     const bool bumpBound = bindSampler(shader, "height_texture", hasBumpTexture, textureStem + "Bump");
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    const bool shadowBound = bindSampler(shader, "shadowmap", true, "fbo_light_color");
+    const bool shadowBound = bindSampler(shader, "shadowmap", true, shadowMapTextureName);
 
     glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(instances.size()));
 
@@ -218,7 +219,7 @@ void SceneObject_OgreImport::render()
         textures.releaseTexture(textureStem + "Bump");
     }
     if (shadowBound) {
-        textures.releaseTexture("fbo_light_color");
+        textures.releaseTexture(shadowMapTextureName);
     }
     shaders.restoreShader();
 }

@@ -8,6 +8,7 @@
 #include "resources/GLError.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
+#include "scene/RenderTargetNames.h"
 
 #include <vector>
 
@@ -29,7 +30,7 @@ const TextureInput textureInputs[] = {
     {"heightmap", "heightmap"},
     {"terrain_detail1", "detailTexture1"},
     {"terrain_detail2", "detailTexture2"},
-    {"fbo_light_color", "shadowmap"},
+    {shadowMapTextureName, "shadowmap"},
     {"terrain_detail1_normal", "detailTexture1_normal"},
     {"terrain_detail1_bump", "detailTexture1_bump"},
     {"terrain_detail2_normal", "detailTexture2_normal"},

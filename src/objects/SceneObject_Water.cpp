@@ -7,6 +7,7 @@
 #include "resources/GLError.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
+#include "scene/RenderTargetNames.h"
 
 namespace {
 
@@ -76,9 +77,9 @@ void SceneObject_Water::render()
     // No push: the entry preRender pushed is the one restored below.
     shaders.activateShader("water");
 
-    const GLint reflectionUnit = textures.bindTexture("scene_reflection");
+    const GLint reflectionUnit = textures.bindTexture(reflectionTextureName);
     const GLint bumpUnit = textures.bindTexture("water_bump");
-    const GLint refractionUnit = textures.bindTexture("scene_refraction");
+    const GLint refractionUnit = textures.bindTexture(refractionTextureName);
 
     Shader& shader = shaders.currentShader();
     const GLint position = shader.attributeLocation("in_Position");
@@ -91,7 +92,7 @@ void SceneObject_Water::render()
     // Only a water program that shades with the shadow map gets it bound.
     const bool usesShadowMap = shadowSampler != -1;
     if (usesShadowMap)
-        glUniform1i(shadowSampler, textures.bindTexture("fbo_light_color"));
+        glUniform1i(shadowSampler, textures.bindTexture(shadowMapTextureName));
 
     glUniform1i(reflectionSampler, reflectionUnit);
     glUniform1i(refractionSampler, refractionUnit);
@@ -109,11 +110,11 @@ void SceneObject_Water::render()
 
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 
-    textures.releaseTexture("scene_reflection");
-    textures.releaseTexture("scene_refraction");
+    textures.releaseTexture(reflectionTextureName);
+    textures.releaseTexture(refractionTextureName);
     textures.releaseTexture("water_bump");
     if (usesShadowMap)
-        textures.releaseTexture("fbo_light_color");
+        textures.releaseTexture(shadowMapTextureName);
 
     shaders.restoreShader();
 }

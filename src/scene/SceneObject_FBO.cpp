@@ -6,6 +6,7 @@
 #include "app/WindowLayer.h"
 #include "foundation/Logger.h"
 #include "resources/TextureManager.h"
+#include "scene/RenderTargetNames.h"
 
 std::deque<GLuint> SceneObject_FBO::framebufferStack;
 
@@ -75,7 +76,8 @@ SceneObject_FBO::SceneObject_FBO(int width, int height, const char* colorName, b
 SceneObject_FBO::SceneObject_FBO(int width, int height)
     : hasColorTexture(true), hasDepthTexture(true), hasDepthRenderbuffer(false), framebuffer(0),
       colorTexture(0), depthTexture(0), depthRenderbuffer(0), width(width), height(height),
-      savedViewport{0, 0, 0, 0}, colorTextureName("fbo_scene"), depthTextureName("fbo_scene_Z")
+      savedViewport{0, 0, 0, 0}, colorTextureName(sceneColorTextureName),
+      depthTextureName(sceneDepthTextureName)
 {
     TextureManager& textures = TextureManager::instance();
 

@@ -138,8 +138,8 @@ FMOD_RESULT SdlSystem::setDSPBufferSize(unsigned int length, int count)
         return FMOD_ERR_INITIALIZED;
     if (length < 16 || length > 65536 || count < 1)
         return FMOD_ERR_INVALID_PARAM;
+    // The buffer count is checked but not kept: SDL does its own buffering.
     bufferLength = length;
-    numBuffers = count;
     return FMOD_OK;
 }
 

@@ -55,7 +55,6 @@ private:
     FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_AUTODETECT;     // where the mix goes
     FMOD_SPEAKERMODE speakerMode = FMOD_SPEAKERMODE_STEREO;  // layout of the mix
     unsigned int bufferLength = 512;                         // frames mixed per device buffer
-    int numBuffers = 4;                                      // kept; SDL does its own buffering
     int sampleRate = 48000;                                  // mixer rate
     FMOD_SOUND_FORMAT format = FMOD_SOUND_FORMAT_PCM16;      // device sample format
     int numOutputChannels = 0;                               // 0: from the speaker mode

@@ -1,5 +1,5 @@
 // The sound layer's entry points: creating a system, the text of a result, and the choice of
-// back-end (SDL output with mpg123 decoding by default; tests install a recording one).
+// back-end (SDL output with mpg123 decoding unless another factory is installed).
 #pragma once
 
 #include "sound/Channel.h"

@@ -116,14 +116,14 @@ TEST_F(Input, F5RecordsAndF6ReplaysWhateverTheAction)
     Camera& camera = Camera::instance();
     for (int action : {GLFW_PRESS, GLFW_RELEASE}) {
         keyCallback(262, action);
-        EXPECT_EQ(camera.mode, 0) << "F5, action " << action;
+        EXPECT_EQ(camera.mode, Camera::recordMode) << "F5, action " << action;
         keyCallback(263, action);
-        EXPECT_EQ(camera.mode, 1) << "F6, action " << action;
+        EXPECT_EQ(camera.mode, Camera::playbackMode) << "F6, action " << action;
     }
     // A tap of F5 truncates and restarts the recording: the file exists and starts empty.
     keyCallback(262, GLFW_PRESS);
     keyCallback(262, GLFW_RELEASE);
-    EXPECT_EQ(camera.mode, 0);
+    EXPECT_EQ(camera.mode, Camera::recordMode);
     EXPECT_EQ(tovrin_test::readFile("camera_recorded.txt"), "");
 }
 

@@ -1,20 +1,17 @@
 // Start-up registration against real files: every program built from a small GLSL fixture pair
-// and every texture from a small image written with DevIL into the test's working directory;
+// and every texture from a small image written into the test's working directory;
 // then the same with one image missing and with one shader file missing.
 #include "app/StartupRegistration.h"
 #include "foundation/Logger.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
 #include "support/GLTestContext.h"
+#include "support/TestImages.h"
 #include "support/TestLog.h"
 #include "support/TestPaths.h"
 
-#include <IL/il.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,22 +38,21 @@ const std::vector<std::string> shaderFiles = {
 struct ImageFile {
     const char* textureName;
     const char* path;
-    ILenum type;
 };
 
 const std::vector<ImageFile> imageFiles = {
-    {"water_bump", "textures/waterBump2.JPG", IL_JPG},
-    {"skysphere", "textures/skysphere2.jpg", IL_JPG},
-    {"heightmap", "textures/level1.png", IL_PNG},
-    {"terrain_detail1", "textures/terrain_gras.jpg", IL_JPG},
-    {"terrain_detail1_normal", "textures/terrain_gras_normal.jpg", IL_JPG},
-    {"terrain_detail1_bump", "textures/terrain_gras_bump.jpg", IL_JPG},
-    {"terrain_detail2", "textures/terrain_sand.jpg", IL_JPG},
-    {"terrain_detail2_normal", "textures/terrain_sand_normal.jpg", IL_JPG},
-    {"terrain_detail2_bump", "textures/terrain_sand_bump.jpg", IL_JPG},
-    {"terrain_detail3", "textures/stone09.jpg", IL_JPG},
-    {"terrain_detail3_normal", "textures/stone09n.jpg", IL_JPG},
-    {"terrain_detail3_bump", "textures/stone09b.jpg", IL_JPG},
+    {"water_bump", "textures/waterBump2.JPG"},
+    {"skysphere", "textures/skysphere2.jpg"},
+    {"heightmap", "textures/level1.png"},
+    {"terrain_detail1", "textures/terrain_gras.jpg"},
+    {"terrain_detail1_normal", "textures/terrain_gras_normal.jpg"},
+    {"terrain_detail1_bump", "textures/terrain_gras_bump.jpg"},
+    {"terrain_detail2", "textures/terrain_sand.jpg"},
+    {"terrain_detail2_normal", "textures/terrain_sand_normal.jpg"},
+    {"terrain_detail2_bump", "textures/terrain_sand_bump.jpg"},
+    {"terrain_detail3", "textures/stone09.jpg"},
+    {"terrain_detail3_normal", "textures/stone09n.jpg"},
+    {"terrain_detail3_bump", "textures/stone09b.jpg"},
 };
 
 const char* const vertexSource = "#version 330 core\n"
@@ -69,17 +65,10 @@ const char* const fragmentSource = "#version 330 core\n"
 // A 4 x 4 grey-blue image in the format the extension names.
 void writeImage(const ImageFile& file)
 {
-    std::vector<unsigned char> pixels(4 * 4 * 3);
+    tovrin_test::Pixels pixels(4 * 4 * 3);
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = static_cast<unsigned char>(60 + 40 * (i % 3));
-    ILuint image = 0;
-    ilGenImages(1, &image);
-    ilBindImage(image);
-    ilTexImage(4, 4, 1, 3, IL_RGB, IL_UNSIGNED_BYTE, pixels.data());
-    ilEnable(IL_FILE_OVERWRITE);
-    const bool saved = ilSave(file.type, file.path);
-    ilDeleteImages(1, &image);
-    ASSERT_TRUE(saved) << file.path;
+    tovrin_test::writeStbImage(file.path, 4, 4, 3, pixels);
 }
 
 // Every data file in place, with the entry point's log thresholds (ERROR and above to log.txt).
@@ -93,8 +82,6 @@ protected:
         logger.fileThreshold = Logger::ERROR;
         for (const std::string& path : shaderFiles)
             tovrin_test::writeFile(path, path.substr(path.size() - 3) == ".vs" ? vertexSource : fragmentSource);
-        ilInit();
-        std::filesystem::create_directories("textures");
         for (const ImageFile& file : imageFiles)
             writeImage(file);
     }

@@ -2,6 +2,7 @@
 // truncation, and how an uncaught FATAL ends a real process.
 #include "foundation/Logger.h"
 
+#include "support/OutputCapture.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ Outcome logAndCapture(LogLevel level, const char* message)
     Logger& logger = Logger::instance();
     const std::string fileBefore = readFile("log.txt");
     Outcome outcome;
-    testing::internal::CaptureStderr();
+    tovrin_test::OutputCapture console(STDERR_FILENO);
     try {
         logger.log(level, message);
     } catch (std::invalid_argument* error) {
@@ -42,7 +43,7 @@ Outcome logAndCapture(LogLevel level, const char* message)
         outcome.runtimeError = error->what();
         delete error;
     }
-    outcome.console = testing::internal::GetCapturedStderr();
+    outcome.console = console.text();
     outcome.file = readFile("log.txt").substr(fileBefore.size());
     return outcome;
 }
@@ -141,9 +142,9 @@ TEST(Logger, MessagesAreWrittenUnchanged)
     EXPECT_EQ(logAndCapture(2, "  padded: 100% \"quoted\"").file, "WARNING   padded: 100% \"quoted\"\n");
 
     // The string form writes the same line.
-    testing::internal::CaptureStderr();
+    tovrin_test::OutputCapture console(STDERR_FILENO);
     Logger::instance().log(3, std::string("assembled ") + "text");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR assembled text\n");
+    EXPECT_EQ(console.text(), "ERROR assembled text\n");
 }
 
 TEST(Logger, EachRunStartsANewLogFile)
@@ -154,9 +155,9 @@ TEST(Logger, EachRunStartsANewLogFile)
     logger.fileThreshold = 3;
 
     // A run that logs nothing at ERROR or above leaves log.txt empty, yet created.
-    testing::internal::CaptureStderr();
+    tovrin_test::OutputCapture console(STDERR_FILENO);
     logger.log(1, "progress");
-    testing::internal::GetCapturedStderr();
+    console.text();
     EXPECT_TRUE(access("log.txt", F_OK) == 0);
     EXPECT_EQ(readFile("log.txt"), "");
 }

@@ -2,6 +2,8 @@
 // nested targets, the clear, the attachment formats, what the textures really store and sample,
 // the texture-unit rotation, the log lines, and which GL objects destruction deletes.
 #include "support/GLTestContext.h"
+#include "support/OutputCapture.h"
+#include "support/TestLog.h"
 #include "scene/SceneGLFixtures.h"
 
 #include "scene/SceneObject_FBO.h"
@@ -9,8 +11,8 @@
 
 #include <array>
 #include <memory>
-#include <stdexcept>
 #include <utility>
+#include <unistd.h>
 #include <GLFW/glfw3.h>
 
 using scene_test::GLCallSpy;
@@ -326,20 +328,15 @@ TEST_F(SceneObject_FBOGLTest, DestructionWithoutAContextMakesNoGLCall)
 
 TEST_F(SceneObject_FBOGLTest, CompletenessIsReportedInTheLog)
 {
-    testing::internal::CaptureStderr();
+    tovrin_test::OutputCapture completeReport(STDERR_FILENO);
     { SceneObject_FBO complete(8, 8, "complete", false); }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "DEBUG Initialized FBO\n");
+    EXPECT_EQ(completeReport.text(), "DEBUG Initialized FBO\n");
 
     // A zero-sized attachment makes the framebuffer incomplete; its texture is registered by then.
-    testing::internal::CaptureStderr();
-    try {
-        SceneObject_FBO incomplete(0, 0, "incomplete", false);
-        ADD_FAILURE() << "an incomplete target was built";
-    } catch (std::runtime_error* error) {
-        EXPECT_STREQ(error->what(), "Failed to initialize FBO");
-        delete error;
-    }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "FATAL Failed to initialize FBO\n");
+    tovrin_test::OutputCapture incompleteReport(STDERR_FILENO);
+    EXPECT_EQ(tovrin_test::fatalText([] { SceneObject_FBO incomplete(0, 0, "incomplete", false); }),
+              "Failed to initialize FBO");
+    EXPECT_EQ(incompleteReport.text(), "FATAL Failed to initialize FBO\n");
     EXPECT_EQ(TextureManager::instance().textures.count("incomplete"), 1u);
     glBindFramebuffer(GL_FRAMEBUFFER, 0); // the program would have ended with the target bound
 }

@@ -1,14 +1,11 @@
-// Fixtures for the sound tests: LAME-encoded sine clips, mpg123 decoding and stdout capture.
+// Fixtures for the sound tests: LAME-encoded sine clips and mpg123 decoding.
 #include "SoundFixtures.h"
 
 #include <lame/lame.h>
 #include <mpg123.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <sstream>
-#include <unistd.h>
 
 namespace tovrin_test {
 
@@ -61,46 +58,6 @@ DecodedAudio decodeMp3(const std::string& path)
     }
     mpg123_delete(handle);
     return audio;
-}
-
-StdoutCapture::StdoutCapture()
-{
-    fflush(stdout);
-    char name[] = "/tmp/tovrin-stdout-XXXXXX";
-    captureFd = mkstemp(name);
-    unlink(name);
-    savedFd = dup(STDOUT_FILENO);
-    dup2(captureFd, STDOUT_FILENO);
-}
-
-StdoutCapture::~StdoutCapture()
-{
-    if (savedFd >= 0)
-        finish();
-}
-
-std::vector<std::string> StdoutCapture::finish()
-{
-    std::vector<std::string> lines;
-    if (savedFd < 0)
-        return lines;
-    fflush(stdout);
-    dup2(savedFd, STDOUT_FILENO);
-    close(savedFd);
-    savedFd = -1;
-    std::string text;
-    char buffer[4096];
-    lseek(captureFd, 0, SEEK_SET);
-    for (ssize_t n; (n = read(captureFd, buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<size_t>(n));
-    close(captureFd);
-    // Keep an unterminated last line visible as a line of its own: the messages must end in \n.
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    if (!text.empty() && text.back() != '\n')
-        lines.back() += "<no line feed>";
-    return lines;
 }
 
 } // namespace tovrin_test

@@ -2,8 +2,11 @@
 // what was encoded, and capture of standard output, where the sound manager prints its errors.
 #pragma once
 
+#include "support/OutputCapture.h"
+
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace tovrin_test {
 
@@ -22,17 +25,12 @@ struct DecodedAudio {
 // Decodes a whole MP3 file with gapless decoding.
 DecodedAudio decodeMp3(const std::string& path);
 
-// Redirects standard output (the file descriptor, so printf is caught too) into a file until finish.
-class StdoutCapture {
+// Standard output, where the sound manager prints its errors, captured as lines.
+class StdoutCapture : public OutputCapture {
 public:
-    StdoutCapture();
-    ~StdoutCapture();
+    StdoutCapture() : OutputCapture(STDOUT_FILENO) {}
     // Restores standard output and returns everything written meanwhile, split into lines.
-    std::vector<std::string> finish();
-
-private:
-    int savedFd = -1;  // the real standard output
-    int captureFd = -1; // the temporary file written instead
+    std::vector<std::string> finish() { return lines(); }
 };
 
 } // namespace tovrin_test

@@ -11,6 +11,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include <cctype>
 #include <filesystem>
 
 namespace tovrin_test {
@@ -29,7 +30,10 @@ void createParentFolders(const std::string& path)
 void writeStbImage(const std::string& path, int width, int height, int components, const Pixels& pixels)
 {
     createParentFolders(path);
-    const bool jpeg = path.size() > 4 && path.substr(path.size() - 4) == ".jpg";
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    const bool jpeg = extension == ".jpg";
     const int written = jpeg ? stbi_write_jpg(path.c_str(), width, height, components, pixels.data(), 100)
                              : stbi_write_png(path.c_str(), width, height, components, pixels.data(),
                                               width * components);

@@ -12,7 +12,7 @@ namespace tovrin_test {
 
 using Pixels = std::vector<unsigned char>;
 
-// Writes an 8-bit PNG, or a JPEG if path ends in ".jpg" (components: 1 grey, 2 grey-alpha, 3 RGB,
+// Writes an 8-bit PNG, or a JPEG if path ends in ".jpg" or ".JPG" (components: 1 grey, 2 grey-alpha, 3 RGB,
 // 4 RGBA; rows top first); creates parent folders. A fatal test failure if it cannot.
 void writeStbImage(const std::string& path, int width, int height, int components, const Pixels& pixels);
 

@@ -9,6 +9,21 @@
 
 namespace tovrin_test {
 
+const char* const instancedVertexSource =
+    "#version 330 core\n"
+    "in vec3 in_Position;\n"
+    "in vec2 in_Texcoord;\n"
+    "uniform mat4 Camera_ProjectionMatrix;\n"
+    "uniform mat4 Camera_TransformMatrix;\n"
+    "uniform mat4 Model_TransformMatrix[128];\n"
+    "out vec2 texcoord;\n"
+    "void main()\n"
+    "{\n"
+    "    texcoord = in_Texcoord;\n"
+    "    gl_Position = Camera_ProjectionMatrix * Camera_TransformMatrix\n"
+    "                * Model_TransformMatrix[min(gl_InstanceID, 127)] * vec4(in_Position, 1.0);\n"
+    "}\n";
+
 void registerProgram(const std::string& name, const std::string& vertexSource, const std::string& fragmentSource)
 {
     const std::string vertexPath = "shaders/" + name + ".vs";

@@ -8,6 +8,11 @@
 
 namespace tovrin_test {
 
+// Vertex stage of stand-in programs for the nodes, instanced or not: the position through the camera
+// matrices and element gl_InstanceID of the 128 instance matrices "Model_TransformMatrix" (all
+// uniforms and attributes the nodes feed stay active), in_Texcoord passed on as texcoord.
+extern const char* const instancedVertexSource;
+
 // Writes a GLSL pair to shaders/<name>.vs and .fs and registers it in the ShaderManager under name.
 void registerProgram(const std::string& name, const std::string& vertexSource, const std::string& fragmentSource);
 

@@ -7,12 +7,14 @@
 #include "mesh/SceneObject_OgreImport.h"
 #include "resources/TextureManager.h"
 #include "support/GLTestContext.h"
+#include "support/OutputCapture.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -108,9 +110,9 @@ TEST_F(AssetsGLTest, PlantNodeBuildsFromTheGeneratedMeshAndTextures)
     for (const char* file : {"models/Tovrin.mesh.xml", "textures/Tovrin.color.jpg", "textures/Tovrin.bump.jpg",
                              "textures/Tovrin.normal.jpg"})
         tovrin_test::copyFile(generated(file), file);
-    ::testing::internal::CaptureStderr();
+    tovrin_test::OutputCapture report(STDERR_FILENO);
     SceneObject_OgreImport plant;
-    const std::string errors = ::testing::internal::GetCapturedStderr();
+    const std::string errors = report.text();
     EXPECT_EQ(errors.find("FEHLER"), std::string::npos) << errors;
 
     EXPECT_TRUE(plant.hasColorTexture);

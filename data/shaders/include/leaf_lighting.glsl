@@ -1,11 +1,12 @@
-// Lighting of the plants' leaves (needs light_colours.glsl, a shadowFactor, Light0Position, worldPosition and toViewer).
+// Lighting of the plants' leaves (needs light_colours.glsl, the shadowFactor of shadow_lookup.glsl,
+// Light0Position, worldPosition and toViewer).
 
 // The leaves are lit on the side facing the light and glow through on the other side.
 vec3 shadeLeaf(vec3 albedo, vec3 shading, vec3 geometric)
 {
     vec3 toLight = normalize(Light0Position.xyz - worldPosition);
     vec3 toEye = normalize(toViewer);
-    float daylight = smoothstep(0.05, 0.45, Light0Position.y / 30.0);
+    float daylight = daylightFactor(Light0Position.y);
 
     float shadow = shadowFactor(0.0008);
     float diffuse = max(dot(shading, toLight), 0.0);
