@@ -29,6 +29,73 @@ bool hasAlpha(ILint format)
     return format == IL_RGBA || format == IL_BGRA || format == IL_LUMINANCE_ALPHA || format == IL_ALPHA;
 }
 
+// Decodes an image file into a new bound DevIL image; false (and no image left) if DevIL cannot load it.
+bool decodeImage(const std::string& path, ILuint& image)
+{
+    ilGenImages(1, &image);
+    ilBindImage(image);
+    if (ilLoadImage(path.c_str()))
+        return true;
+    ilDeleteImages(1, &image);
+    Logger::instance().log(Logger::ERROR, "Could not find texture file \"" + path + "\", loading failed.");
+    return false;
+}
+
+// Brings the bound image into a format glTexImage2D takes and gives that format; false (and the
+// image deleted) if DevIL cannot convert it.
+bool convertForUpload(const std::string& path, ILuint image, ILint& format)
+{
+    format = ilGetInteger(IL_IMAGE_FORMAT);
+    if (isUploadableAsIs(format, ilGetInteger(IL_IMAGE_TYPE)))
+        return true;
+    const ILenum target = hasAlpha(format) ? IL_RGBA : IL_RGB;
+    if (!ilConvertImage(target, IL_UNSIGNED_BYTE)) {
+        ilDeleteImages(1, &image);
+        Logger::instance().log(Logger::ERROR, "Could not convert texture file \"" + path +
+                                                  "\" to 8-bit RGB or RGBA, loading failed.");
+        return false;
+    }
+    format = static_cast<ILint>(target);
+    return true;
+}
+
+// Uploads the bound image (deleted once GL holds its pixels) into a new texture with mipmaps,
+// trilinear filtering and 4x anisotropy where the driver offers it.
+GLuint uploadImage(ILuint image, ILint format, bool srgb)
+{
+    const GLsizei width = ilGetInteger(IL_IMAGE_WIDTH);
+    const GLsizei height = ilGetInteger(IL_IMAGE_HEIGHT);
+    const ILubyte* pixels = ilGetData();
+
+    beginGLErrorCheck();
+    // No unit is selected for loading: the texture is created on whatever unit is active
+    // and stays bound there afterwards.
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+
+    // DevIL rows are tightly packed; RGB rows need not be a multiple of 4 bytes long.
+    GLint previousAlignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA, width, height, 0,
+                 static_cast<GLenum>(format), GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
+    ilDeleteImages(1, &image);
+
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    GLfloat maxAnisotropy = 0.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
+    if (4.0f <= maxAnisotropy)
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 4.0f);
+    else
+        Logger::instance().log(Logger::ERROR, "4x Ansitropic filtering not available by graphic hardware");
+    glGenerateMipmap(GL_TEXTURE_2D);
+    endGLErrorCheck();
+    return texture;
+}
+
 } // namespace
 
 TextureManager& TextureManager::instance()
@@ -59,56 +126,10 @@ bool TextureManager::loadTexture(const std::string& name, const std::string& pat
     logger.log(Logger::TRACE, "try to load texture from \"" + path + "\"");
 
     ILuint image = 0;
-    ilGenImages(1, &image);
-    ilBindImage(image);
-    if (!ilLoadImage(path.c_str())) {
-        ilDeleteImages(1, &image);
-        logger.log(Logger::ERROR, "Could not find texture file \"" + path + "\", loading failed.");
+    ILint format = 0;
+    if (!decodeImage(path, image) || !convertForUpload(path, image, format))
         return false;
-    }
-
-    ILint format = ilGetInteger(IL_IMAGE_FORMAT);
-    const ILint type = ilGetInteger(IL_IMAGE_TYPE);
-    if (!isUploadableAsIs(format, type)) {
-        const ILenum target = hasAlpha(format) ? IL_RGBA : IL_RGB;
-        if (!ilConvertImage(target, IL_UNSIGNED_BYTE)) {
-            ilDeleteImages(1, &image);
-            logger.log(Logger::ERROR, "Could not convert texture file \"" + path +
-                                          "\" to 8-bit RGB or RGBA, loading failed.");
-            return false;
-        }
-        format = static_cast<ILint>(target);
-    }
-    const GLsizei width = ilGetInteger(IL_IMAGE_WIDTH);
-    const GLsizei height = ilGetInteger(IL_IMAGE_HEIGHT);
-    const ILubyte* pixels = ilGetData();
-
-    beginGLErrorCheck();
-    // No unit is selected for loading: the texture is created on whatever unit is active
-    // and stays bound there afterwards.
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-
-    // DevIL rows are tightly packed; RGB rows need not be a multiple of 4 bytes long.
-    GLint previousAlignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA, width, height, 0,
-                 static_cast<GLenum>(format), GL_UNSIGNED_BYTE, pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
-    ilDeleteImages(1, &image);
-
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    GLfloat maxAnisotropy = 0.0f;
-    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
-    if (4.0f <= maxAnisotropy)
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 4.0f);
-    else
-        logger.log(Logger::ERROR, "4x Ansitropic filtering not available by graphic hardware");
-    glGenerateMipmap(GL_TEXTURE_2D);
-    endGLErrorCheck();
+    const GLuint texture = uploadImage(image, format, srgb);
 
     // A name loaded again forgets its earlier texture and unit; the old GL texture stays alive.
     textures[name] = texture;
