@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -87,6 +88,25 @@ const std::string countUnreadable = "konnte Attribut 'count' nicht lesen";
 const std::string indexOutOfRange = "Face-Index außerhalb von 0 bis vertexcount-1";
 const std::string vertexcountOutOfRange = "Attribut 'vertexcount' außerhalb von 0 bis 4194304";
 const std::string countOutOfRange = "Attribut 'count' außerhalb von 0 bis 4194304";
+const std::string vertexcountBeyondFile = "Attribut 'vertexcount' größer als die Datei fassen kann";
+const std::string countBeyondFile = "Attribut 'count' größer als die Datei fassen kann";
+const std::string nestedTooDeep = "XML zu tief verschachtelt (mehr als 1000 Ebenen)";
+
+// A chain of elements `levels` deep, ignored by the reader when it sits inside a submesh.
+std::string nested(int levels)
+{
+    std::string xml;
+    for (int level = 0; level < levels; ++level)
+        xml += "<n>";
+    for (int level = 0; level < levels; ++level)
+        xml += "</n>";
+    return xml;
+}
+// A valid triangle submesh whose elements reach `depth` levels counted from <mesh> (depth 1).
+std::string triangleNestedTo(int depth)
+{
+    return meshWith("<submesh>" + nested(depth - 3) + threeVertices + oneFace + "</submesh>\n");
+}
 
 std::string geometry(const std::string& attributes)
 {
@@ -155,26 +175,46 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NegativeCount", meshWith("<submesh>" + geometry("vertexcount=\"1\"") + faces("count=\"-5\"") +
                                           "</submesh>"), countOutOfRange},
         Refusal{"HugeCount", meshWith("<submesh>" + geometry("vertexcount=\"1\"") + faces("count=\"1431655766\"") +
-                                      "</submesh>"), countOutOfRange}),
+                                      "</submesh>"), countOutOfRange},
+        // A count may not promise more entries than the file has bytes: every vertex and face is
+        // at least one node of its own, so memory follows the size of the file.
+        Refusal{"VertexcountBeyondTheFile", meshWith("<submesh><geometry vertexcount=\"4194304\"><vertexbuffer/>"
+                                                     "</geometry><faces count=\"0\"/></submesh>"),
+                vertexcountBeyondFile},
+        Refusal{"CountBeyondTheFile", meshWith("<submesh>" + threeVertices + "<faces count=\"4194304\"/></submesh>"),
+                countBeyondFile},
+        Refusal{"CountsOfAllSubmeshesTogetherBeyondTheFile",
+                meshWith("<submesh><geometry vertexcount=\"150\"><vertexbuffer/></geometry>"
+                         "<faces count=\"0\"/></submesh><submesh><geometry vertexcount=\"150\"><vertexbuffer/>"
+                         "</geometry><faces count=\"0\"/></submesh>"),
+                vertexcountBeyondFile},
+        // TinyXML parses nested elements recursively; a deep enough chain would overflow the stack.
+        Refusal{"NestedJustPastTheLimit", triangleNestedTo(1001), nestedTooDeep},
+        Refusal{"Nested40000Deep", meshWith("<submesh>" + nested(40000) + "</submesh>"), nestedTooDeep}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
-TEST(MeshReader, MissingFileRaisesFileNotFoundWithItsName)
+TEST(MeshReader, UnopenableFileRaisesFileNotFoundWithItsName)
 {
-    Modelsmanager manager;
-    std::unique_ptr<Error> error;
-    try {
-        manager.loadModel("m", "models/none.mesh.xml");
-    } catch (Error* thrown) {
-        error.reset(thrown);
-    }
-    auto* notFound = dynamic_cast<FileNotFound*>(error.get());
-    ASSERT_NE(notFound, nullptr);
-    EXPECT_EQ(notFound->fileName, "models/none.mesh.xml");
-    EXPECT_EQ(manager.findModel("m"), nullptr);
+    // A directory opens like a file on Linux, but it holds no document to read.
+    std::filesystem::create_directories("models/directory.mesh.xml");
+    for (const std::string fileName : {"models/none.mesh.xml", "models/directory.mesh.xml"}) {
+        SCOPED_TRACE(fileName);
+        Modelsmanager manager;
+        std::unique_ptr<Error> error;
+        try {
+            manager.loadModel("m", fileName);
+        } catch (Error* thrown) {
+            error.reset(thrown);
+        }
+        auto* notFound = dynamic_cast<FileNotFound*>(error.get());
+        ASSERT_NE(notFound, nullptr);
+        EXPECT_EQ(notFound->fileName, fileName);
+        EXPECT_EQ(manager.findModel("m"), nullptr);
 
-    ::testing::internal::CaptureStderr();
-    notFound->print();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Die Datei models/none.mesh.xml wurde nicht gefunden!\n");
+        ::testing::internal::CaptureStderr();
+        notFound->print();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Die Datei " + fileName + " wurde nicht gefunden!\n");
+    }
 }
 
 TEST(MeshReader, MalformedXmlRaisesFileNotFound)
@@ -352,6 +392,13 @@ INSTANTIATE_TEST_SUITE_P(
                             "<faces count=\"1\"><face v1=\"0\" v2=\"0\" v3=\"0\"/><face v1=\"5\"/></faces></submesh>"),
                    [](const std::vector<Submesh*>& s) {
                        EXPECT_EQ(s[0]->vertexCount, 1);
+                       EXPECT_EQ(s[0]->faceCount, 1);
+                   }},
+        // Elements the reader skips may nest, up to 1000 levels counted from <mesh>.
+        Acceptance{"NestedToTheLimit", triangleNestedTo(1000),
+                   [](const std::vector<Submesh*>& s) {
+                       ASSERT_EQ(s.size(), 1u);
+                       EXPECT_EQ(s[0]->vertexCount, 3);
                        EXPECT_EQ(s[0]->faceCount, 1);
                    }},
         Acceptance{"LaterGeometryReplacesEarlier",
