@@ -3,11 +3,16 @@
 #include "mesh/Modelsmanager.h"
 
 #include "mesh/Error.h"
+#include "mesh/XmlNestingDepth.h"
 
 #include <tinyxml.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -28,10 +33,53 @@ struct PendingSubmesh {
     throw new MeshParsingError(message);
 }
 
+// Zero bytes after the document text: a UTF-8 lead byte makes TinyXML step over up to three
+// more bytes without looking at them, and these keep every such step inside the buffer.
+constexpr size_t textPadding = 4;
+
+// The file's text as TinyXML's own loader hands it to the parser (CR LF and a lone CR become LF,
+// the text ends at the first zero byte), followed by the padding; false when the path is not a
+// regular file (a directory opens, but has no text) or reading it fails.
+bool readDocumentText(const std::string& fileName, std::string& text)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(fileName, error))
+        return false;
+    FILE* file = std::fopen(fileName.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    std::string bytes;
+    char chunk[65536];
+    size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.append(chunk, count);
+    const bool readFailed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (readFailed)
+        return false;
+
+    text.clear();
+    text.reserve(bytes.size() + textPadding);
+    for (size_t i = 0; i < bytes.size() && bytes[i] != '\0'; ++i) {
+        if (bytes[i] != '\r') {
+            text += bytes[i];
+        } else {
+            text += '\n';
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        }
+    }
+    text.append(textPadding, '\0');
+    return true;
+}
+
 // A count is the element's first attribute, under the given name, read like "%d".
-// Negative counts and counts above maxCount cannot be allocated sensibly and are refused.
+// Negative counts and counts above maxCount cannot be allocated sensibly and are refused. Every
+// vertex and every face is a node of its own, at least one byte of the file, so all the counts of
+// a file together fit into its size (countBudget, what is left of it); a larger count is refused
+// before its arrays are allocated, and memory follows the size of the file.
 int32_t readCount(const TiXmlElement* element, const char* name, const char* unreadable,
-                  const char* outOfRange)
+                  const char* outOfRange, const char* beyondFile, size_t& countBudget)
 {
     const TiXmlAttribute* first = element->FirstAttribute();
     int value = 0;
@@ -42,6 +90,10 @@ int32_t readCount(const TiXmlElement* element, const char* name, const char* unr
     if (value < 0 || value > Modelsmanager::maxCount) {
         fail(outOfRange);
     }
+    if (size_t(value) > countBudget) {
+        fail(beyondFile);
+    }
+    countBudget -= size_t(value);
     return value;
 }
 
@@ -72,11 +124,12 @@ const char* const v123[] = {"v1", "v2", "v3"};
 
 // <geometry vertexcount="n"><vertexbuffer> one child node per vertex </vertexbuffer></geometry>.
 // Only the first vertexbuffer is read; entries the file does not supply stay zero.
-void readGeometry(const TiXmlElement* geometry, PendingSubmesh& pending)
+void readGeometry(const TiXmlElement* geometry, PendingSubmesh& pending, size_t& countBudget)
 {
     const int32_t vertexCount =
         readCount(geometry, "vertexcount", "konnte Attribut 'vertexcount' nicht lesen",
-                  "Attribut 'vertexcount' außerhalb von 0 bis 4194304");
+                  "Attribut 'vertexcount' außerhalb von 0 bis 4194304",
+                  "Attribut 'vertexcount' größer als die Datei fassen kann", countBudget);
     const TiXmlNode* bufferNode = geometry->FirstChild("vertexbuffer");
     if (bufferNode == nullptr) {
         fail("Knoten <vertexbuffer> nicht gefunden");
@@ -119,10 +172,11 @@ void readGeometry(const TiXmlElement* geometry, PendingSubmesh& pending)
 
 // <faces count="n"> one element per triangle with v1, v2, v3 </faces>.
 // Faces the file does not supply stay (0, 0, 0); faces past count are ignored.
-void readFaces(const TiXmlElement* faces, PendingSubmesh& pending)
+void readFaces(const TiXmlElement* faces, PendingSubmesh& pending, size_t& countBudget)
 {
     const int32_t faceCount = readCount(faces, "count", "konnte Attribut 'count' nicht lesen",
-                                        "Attribut 'count' außerhalb von 0 bis 4194304");
+                                        "Attribut 'count' außerhalb von 0 bis 4194304",
+                                        "Attribut 'count' größer als die Datei fassen kann", countBudget);
     pending.hasFaces = true;
     pending.faceCount = faceCount;
     pending.indices = std::make_unique<int32_t[]>(3 * size_t(faceCount));
@@ -145,7 +199,7 @@ void readFaces(const TiXmlElement* faces, PendingSubmesh& pending)
 }
 
 // One submesh element: its geometry and faces, in either order; other elements are skipped.
-std::unique_ptr<Submesh> readSubmesh(const TiXmlElement* submesh)
+std::unique_ptr<Submesh> readSubmesh(const TiXmlElement* submesh, size_t& countBudget)
 {
     PendingSubmesh pending;
     for (const TiXmlNode* child = submesh->FirstChild(); child != nullptr; child = child->NextSibling()) {
@@ -154,9 +208,9 @@ std::unique_ptr<Submesh> readSubmesh(const TiXmlElement* submesh)
             fail("konnte ChildNode von <submesh> nicht zu TiXmlElement casten");
         }
         if (element->ValueStr() == "geometry") {
-            readGeometry(element, pending);
+            readGeometry(element, pending, countBudget);
         } else if (element->ValueStr() == "faces") {
-            readFaces(element, pending);
+            readFaces(element, pending, countBudget);
         }
     }
     if (!pending.hasGeometry || !pending.hasFaces) {
@@ -179,8 +233,19 @@ std::unique_ptr<Submesh> readSubmesh(const TiXmlElement* submesh)
 void Modelsmanager::loadModel(std::string name, std::string fileName)
 {
     // The whole file becomes a document tree before any element is looked at.
+    std::string text;
+    if (!readDocumentText(fileName, text)) {
+        throw new FileNotFound(fileName);
+    }
+    // TinyXML parses each nesting level one call deeper; a chain of some 40,000 elements would
+    // overflow the stack, so a file nested past the limit never reaches it.
+    if (xmlNestingDepth(text.c_str(), maxNestingDepth) > maxNestingDepth) {
+        throw new MeshParsingError("XML zu tief verschachtelt (mehr als " + std::to_string(maxNestingDepth) +
+                                   " Ebenen)");
+    }
     TiXmlDocument document;
-    if (!document.LoadFile(fileName)) {
+    document.Parse(text.c_str());
+    if (document.Error()) {
         throw new FileNotFound(fileName);
     }
     if (document.RootElement() == nullptr) {
@@ -203,12 +268,13 @@ void Modelsmanager::loadModel(std::string name, std::string fileName)
 
     // Every node after the first submesh, whatever its name, is another submesh.
     auto model = std::make_unique<Model>();
+    size_t countBudget = text.size() - textPadding;
     for (const TiXmlNode* node = firstSubmesh; node != nullptr; node = node->NextSibling()) {
         const TiXmlElement* submesh = node->ToElement();
         if (submesh == nullptr) {
             fail("konnte <submesh> nicht zu TiXmlElement casten");
         }
-        model->submeshes.push_back(readSubmesh(submesh));
+        model->submeshes.push_back(readSubmesh(submesh, countBudget));
     }
 
     // A name already present keeps its Model; the new one would be unreachable, so it goes.

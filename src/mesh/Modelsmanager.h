@@ -13,6 +13,9 @@ public:
     // Largest vertexcount and faces count accepted; an XML file that large could not be read
     // into a document tree here anyway, so a bigger count is a broken or hostile file.
     static constexpr int32_t maxCount = 1 << 22;
+    // Deepest element nesting accepted (the root element alone is 1); a real mesh needs 7, and
+    // TinyXML's recursive parser stays far from the end of the stack at this depth.
+    static constexpr int maxNestingDepth = 1000;
 
     // Loaded models by registry name; not owned: whoever takes a Model out deletes it.
     std::map<std::string, Model*> models;

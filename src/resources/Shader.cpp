@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 GLuint Shader::activeProgram = 0;
@@ -15,17 +16,24 @@ GLuint Shader::activeProgram = 0;
 bool Shader::readSource(const char* path, GLint& length, GLchar*& source)
 {
     Logger& logger = Logger::instance();
+    const std::string unreadable = std::string("Could not read shader source code from ") + path;
     FILE* file = std::fopen(path, "r");
     if (file == nullptr)
-        logger.log(Logger::FATAL, std::string("Could not read shader source code from ") + path);
+        logger.log(Logger::FATAL, unreadable);
 
-    std::fseek(file, 0, SEEK_END);
-    const long size = std::ftell(file);
-    std::fseek(file, 0, SEEK_SET);
-    if (size <= 0) {
+    // Only a regular file has a size to measure: fopen also opens a directory, whose end ftell
+    // puts at LONG_MAX. A size the GLint length cannot hold is no shader source either.
+    struct stat status {};
+    long size = -1;
+    if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && std::fseek(file, 0, SEEK_END) == 0)
+        size = std::ftell(file);
+    if (size < 0 || size > maxSourceSize || std::fseek(file, 0, SEEK_SET) != 0) {
         std::fclose(file);
-        logger.log(Logger::FATAL, std::string("Could not read shader source code from ") + path +
-                                      " (File was empty)");
+        logger.log(Logger::FATAL, unreadable);
+    }
+    if (size == 0) {
+        std::fclose(file);
+        logger.log(Logger::FATAL, unreadable + " (File was empty)");
     }
 
     GLchar* buffer = new (std::nothrow) GLchar[size + 1];
@@ -52,7 +60,12 @@ bool Shader::readSource(const char* path, GLint& length, GLchar*& source)
         buffer[count++] = static_cast<GLchar>(c);
     }
     buffer[count] = '\0';
+    const bool readFailed = std::ferror(file) != 0;
     std::fclose(file);
+    if (readFailed) {
+        delete[] buffer;
+        logger.log(Logger::FATAL, unreadable);
+    }
 
     length = count;
     source = buffer;

@@ -10,8 +10,11 @@ public:
     Shader(const char* vertexPath, const char* fragmentPath);
 
     // Reads a text file into a new zero-terminated buffer (caller frees it with delete[]);
-    // length is the number of characters read (line ends translated).
+    // length is the number of characters read (line ends translated). A path that is not a
+    // regular file of at most maxSourceSize bytes, or whose reading fails, is FATAL as unreadable.
     static bool readSource(const char* path, GLint& length, GLchar*& source);
+    // Largest source file read: its length and the terminating zero must fit a GLint.
+    static constexpr long maxSourceSize = 0x7FFFFFFE;
     // Logs a shader's or program's info log at DEBUG if it holds more than one character.
     static void printInfoLog(GLuint object);
 

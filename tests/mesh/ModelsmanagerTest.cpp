@@ -1,11 +1,11 @@
-// The Ogre XML mesh reader against small inline mesh files: every refusal with its German
-// report, and what an accepted file turns into (values, skipped and missing entries, submeshes).
+// The Ogre XML mesh reader against small inline mesh files: what an accepted file turns into
+// (values, skipped and missing entries, submeshes) and how the registry keeps models.
 #include "mesh/Error.h"
 #include "mesh/Model.h"
 #include "mesh/Modelsmanager.h"
 #include "mesh/Submesh.h"
 
-#include "support/TestPaths.h"
+#include "MeshTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,184 +15,10 @@
 #include <string>
 #include <vector>
 
+using namespace mesh_test;
 using tovrin_test::writeFile;
 
 namespace {
-
-// The frame every fixture below shares: a mesh with the given submeshes element contents.
-std::string meshWith(const std::string& submeshes)
-{
-    return "<mesh>\n<submeshes>\n" + submeshes + "</submeshes>\n</mesh>\n";
-}
-
-// A vertex with only a position.
-std::string vertexAt(const std::string& x, const std::string& y, const std::string& z)
-{
-    return "<vertex><position x=\"" + x + "\" y=\"" + y + "\" z=\"" + z + "\"/></vertex>\n";
-}
-
-const std::string threeVertices = "<geometry vertexcount=\"3\"><vertexbuffer>\n" + vertexAt("0", "0", "0") +
-                                  vertexAt("1", "0", "0") + vertexAt("0", "1", "0") + "</vertexbuffer></geometry>\n";
-const std::string oneFace = "<faces count=\"1\"><face v1=\"0\" v2=\"1\" v3=\"2\"/></faces>\n";
-const std::string triangle = "<submesh>\n" + threeVertices + oneFace + "</submesh>\n";
-
-// Writes xml to a file, loads it under "m", and returns what was thrown (nullptr if nothing).
-std::unique_ptr<Error> load(Modelsmanager& manager, const std::string& xml, const std::string& file = "m.mesh.xml")
-{
-    writeFile(file, xml);
-    try {
-        manager.loadModel("m", file);
-    } catch (Error* error) {
-        return std::unique_ptr<Error>(error);
-    }
-    return nullptr;
-}
-
-// --- Refused files: one row per way a file fails, with the exact message. ---
-
-struct Refusal {
-    const char* name;
-    std::string xml;
-    std::string message;
-};
-
-// Shows the expected message in test listings instead of the case's bytes.
-void PrintTo(const Refusal& row, std::ostream* out)
-{
-    *out << "MeshParsingError: " << row.message;
-}
-
-class MeshRefusal : public ::testing::TestWithParam<Refusal> {};
-
-TEST_P(MeshRefusal, RaisesMeshParsingErrorAndRegistersNothing)
-{
-    Modelsmanager manager;
-    std::unique_ptr<Error> error = load(manager, GetParam().xml);
-    ASSERT_NE(error, nullptr) << "the file was accepted";
-    auto* parsing = dynamic_cast<MeshParsingError*>(error.get());
-    ASSERT_NE(parsing, nullptr) << "not a MeshParsingError";
-    EXPECT_EQ(parsing->message, GetParam().message);
-    EXPECT_EQ(manager.findModel("m"), nullptr);
-
-    ::testing::internal::CaptureStderr();
-    parsing->print();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "MeshParsingError: " + GetParam().message + "\n");
-}
-
-const std::string incomplete = "Mesh unvollständig";
-const std::string childNotElement = "konnte ChildNode von <submesh> nicht zu TiXmlElement casten";
-const std::string submeshNotElement = "konnte <submesh> nicht zu TiXmlElement casten";
-const std::string vertexcountUnreadable = "konnte Attribut 'vertexcount' nicht lesen";
-const std::string countUnreadable = "konnte Attribut 'count' nicht lesen";
-const std::string indexOutOfRange = "Face-Index außerhalb von 0 bis vertexcount-1";
-const std::string vertexcountOutOfRange = "Attribut 'vertexcount' außerhalb von 0 bis 4194304";
-const std::string countOutOfRange = "Attribut 'count' außerhalb von 0 bis 4194304";
-
-std::string geometry(const std::string& attributes)
-{
-    return "<geometry " + attributes + "><vertexbuffer>" + vertexAt("0", "0", "0") + "</vertexbuffer></geometry>\n";
-}
-std::string faces(const std::string& attributes)
-{
-    return "<faces " + attributes + "><face v1=\"0\" v2=\"0\" v3=\"0\"/></faces>\n";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Reader, MeshRefusal,
-    ::testing::Values(
-        Refusal{"OnlyAComment", "<?xml version=\"1.0\"?>\n<!-- no elements -->\n", "kein Root Element gefunden"},
-        Refusal{"RootIsNotMesh", "<model><submeshes>" + triangle + "</submeshes></model>", "Knoten <mesh> nicht gefunden"},
-        Refusal{"MeshOnlyNamedByAComment", "<!--mesh--><other/>", "Knoten <submeshes> nicht gefunden"},
-        Refusal{"NoSubmeshes", "<mesh><sharedgeometry/></mesh>", "Knoten <submeshes> nicht gefunden"},
-        Refusal{"NoSubmesh", "<mesh><submeshes><other/></submeshes></mesh>", "Knoten <submesh> nicht gefunden"},
-        Refusal{"FirstSubmeshIsAComment", meshWith("<!--submesh-->" + triangle), submeshNotElement},
-        Refusal{"CommentBetweenSubmeshes", meshWith(triangle + "<!-- second -->\n" + triangle), submeshNotElement},
-        Refusal{"TextBetweenSubmeshes", meshWith(triangle + "text\n" + triangle), submeshNotElement},
-        Refusal{"CommentInsideSubmesh", meshWith("<submesh><!-- c -->" + threeVertices + oneFace + "</submesh>"),
-                childNotElement},
-        Refusal{"VertexcountSecond", meshWith("<submesh>" + geometry("id=\"g\" vertexcount=\"1\"") +
-                                              faces("count=\"1\"") + "</submesh>"), vertexcountUnreadable},
-        Refusal{"VertexcountMissing", meshWith("<submesh>" + geometry("") + faces("count=\"1\"") + "</submesh>"),
-                vertexcountUnreadable},
-        Refusal{"VertexcountLetters", meshWith("<submesh>" + geometry("vertexcount=\"abc\"") +
-                                               faces("count=\"1\"") + "</submesh>"), vertexcountUnreadable},
-        Refusal{"VertexcountWrongCase", meshWith("<submesh>" + geometry("VertexCount=\"1\"") +
-                                                 faces("count=\"1\"") + "</submesh>"), vertexcountUnreadable},
-        Refusal{"NoVertexbuffer", meshWith("<submesh><geometry vertexcount=\"0\"><vertices/></geometry>" +
-                                           faces("count=\"0\"") + "</submesh>"), "Knoten <vertexbuffer> nicht gefunden"},
-        Refusal{"VertexbufferIsAComment", meshWith("<submesh><geometry vertexcount=\"0\"><!--vertexbuffer--></geometry>" +
-                                                   faces("count=\"0\"") + "</submesh>"),
-                "konnte <vertexbuffer> nicht zu TiXmlElement casten"},
-        Refusal{"CountSecond", meshWith("<submesh>" + geometry("vertexcount=\"1\"") + faces("id=\"f\" count=\"1\"") +
-                                        "</submesh>"), countUnreadable},
-        Refusal{"CountMissing", meshWith("<submesh>" + geometry("vertexcount=\"1\"") + faces("") + "</submesh>"),
-                countUnreadable},
-        Refusal{"CountLetters", meshWith("<submesh>" + geometry("vertexcount=\"1\"") + faces("count=\"x1\"") +
-                                         "</submesh>"), countUnreadable},
-        Refusal{"NoFaces", meshWith("<submesh>" + threeVertices + "</submesh>"), incomplete},
-        Refusal{"NoGeometry", meshWith("<submesh>" + oneFace + "</submesh>"), incomplete},
-        Refusal{"EmptySubmesh", meshWith("<submesh/>"), incomplete},
-        Refusal{"SecondSubmeshWithoutFaces", meshWith(triangle + "<submesh>" + threeVertices + "</submesh>"), incomplete},
-        Refusal{"OtherElementAfterSubmesh", meshWith(triangle + "<boneassignments/>"), incomplete},
-        // Indices must name a vertex of their submesh, or the GPU would read past the vertex buffer.
-        Refusal{"IndexPastLastVertex", meshWith("<submesh>" + threeVertices +
-                                                "<faces count=\"1\"><face v1=\"0\" v2=\"1\" v3=\"3\"/></faces></submesh>"),
-                indexOutOfRange},
-        Refusal{"NegativeIndex", meshWith("<submesh>" + threeVertices +
-                                          "<faces count=\"1\"><face v1=\"-1\" v2=\"1\" v3=\"2\"/></faces></submesh>"),
-                indexOutOfRange},
-        Refusal{"IndexFromAnotherSubmesh", meshWith(triangle + "<submesh>" + geometry("vertexcount=\"1\"") +
-                                                    oneFace + "</submesh>"), indexOutOfRange},
-        Refusal{"MissingFaceIndexesNoVertex", meshWith("<submesh><geometry vertexcount=\"0\"><vertexbuffer/></geometry>"
-                                                       "<faces count=\"1\"/></submesh>"), indexOutOfRange},
-        // Counts that cannot be allocated are refused before any allocation.
-        Refusal{"NegativeVertexcount", meshWith("<submesh>" + geometry("vertexcount=\"-1\"") + faces("count=\"0\"") +
-                                                "</submesh>"), vertexcountOutOfRange},
-        Refusal{"HugeVertexcount", meshWith("<submesh>" + geometry("vertexcount=\"2000000000\"") +
-                                            faces("count=\"0\"") + "</submesh>"), vertexcountOutOfRange},
-        Refusal{"VertexcountJustAboveLimit", meshWith("<submesh>" + geometry("vertexcount=\"4194305\"") +
-                                                      faces("count=\"0\"") + "</submesh>"), vertexcountOutOfRange},
-        Refusal{"NegativeCount", meshWith("<submesh>" + geometry("vertexcount=\"1\"") + faces("count=\"-5\"") +
-                                          "</submesh>"), countOutOfRange},
-        Refusal{"HugeCount", meshWith("<submesh>" + geometry("vertexcount=\"1\"") + faces("count=\"1431655766\"") +
-                                      "</submesh>"), countOutOfRange}),
-    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
-
-TEST(MeshReader, MissingFileRaisesFileNotFoundWithItsName)
-{
-    Modelsmanager manager;
-    std::unique_ptr<Error> error;
-    try {
-        manager.loadModel("m", "models/none.mesh.xml");
-    } catch (Error* thrown) {
-        error.reset(thrown);
-    }
-    auto* notFound = dynamic_cast<FileNotFound*>(error.get());
-    ASSERT_NE(notFound, nullptr);
-    EXPECT_EQ(notFound->fileName, "models/none.mesh.xml");
-    EXPECT_EQ(manager.findModel("m"), nullptr);
-
-    ::testing::internal::CaptureStderr();
-    notFound->print();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Die Datei models/none.mesh.xml wurde nicht gefunden!\n");
-}
-
-TEST(MeshReader, MalformedXmlRaisesFileNotFound)
-{
-    for (const std::string xml : {"<mesh><submeshes></mesh>", "", "not xml at all"}) {
-        Modelsmanager manager;
-        std::unique_ptr<Error> error = load(manager, xml, "bad.mesh.xml");
-        auto* notFound = dynamic_cast<FileNotFound*>(error.get());
-        ASSERT_NE(notFound, nullptr) << xml;
-        EXPECT_EQ(notFound->fileName, "bad.mesh.xml");
-        EXPECT_EQ(manager.findModel("m"), nullptr);
-    }
-}
-
-TEST(MeshReader, GermanTextsAreUtf8)
-{
-    EXPECT_EQ(incomplete.size(), 19u);
-}
 
 // --- Accepted files: what the Model holds. ---
 
@@ -352,6 +178,13 @@ INSTANTIATE_TEST_SUITE_P(
                             "<faces count=\"1\"><face v1=\"0\" v2=\"0\" v3=\"0\"/><face v1=\"5\"/></faces></submesh>"),
                    [](const std::vector<Submesh*>& s) {
                        EXPECT_EQ(s[0]->vertexCount, 1);
+                       EXPECT_EQ(s[0]->faceCount, 1);
+                   }},
+        // Elements the reader skips may nest, up to 1000 levels counted from <mesh>.
+        Acceptance{"NestedToTheLimit", triangleNestedTo(1000),
+                   [](const std::vector<Submesh*>& s) {
+                       ASSERT_EQ(s.size(), 1u);
+                       EXPECT_EQ(s[0]->vertexCount, 3);
                        EXPECT_EQ(s[0]->faceCount, 1);
                    }},
         Acceptance{"LaterGeometryReplacesEarlier",

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,7 @@ TEST_F(ShaderGLTest, BuildLogsStartAndSuccessAndIsReady)
 TEST_F(ShaderGLTest, BuildFailuresAreFatalAndRegisterNothing)
 {
     const char* missing = nullptr;
+    const char* directory = "(a directory of that name)";
     const std::string plain = plainVertexSource();
     const std::string broken = "#version 330 core\nvoid main() { this is not GLSL; }\n";
     // Compiles, but calls a function that no stage defines.
@@ -80,7 +82,7 @@ TEST_F(ShaderGLTest, BuildFailuresAreFatalAndRegisterNothing)
                                    "void main() { out_Color = shade(); }\n";
     const struct {
         const char* name;
-        const char* vertex;   // contents, or missing
+        const char* vertex;   // contents, or missing, or directory
         std::string fragment; // contents
         const char* fatal;
         bool infoLog; // a "Shader messages" DEBUG block precedes the FATAL
@@ -89,6 +91,9 @@ TEST_F(ShaderGLTest, BuildFailuresAreFatalAndRegisterNothing)
          "Could not read shader source code from shaders/missing_vertex.vs", false},
         {"empty_vertex", "", colourFragmentSource("red"),
          "Could not read shader source code from shaders/empty_vertex.vs (File was empty)", false},
+        // fopen takes a directory and ftell then answers LONG_MAX: it is unreadable, not too big.
+        {"directory_vertex", directory, colourFragmentSource("red"),
+         "Could not read shader source code from shaders/directory_vertex.vs", false},
         {"broken_vertex", broken.c_str(), colourFragmentSource("red"), "Could not compile vertex shader", true},
         {"broken_fragment", plain.c_str(), broken, "Could not compile fragment shader", true},
         // With both stages broken only the vertex stage is reported.
@@ -101,7 +106,9 @@ TEST_F(ShaderGLTest, BuildFailuresAreFatalAndRegisterNothing)
         SCOPED_TRACE(c.name);
         const std::string vertexPath = std::string("shaders/") + c.name + ".vs";
         const std::string fragmentPath = std::string("shaders/") + c.name + ".fs";
-        if (c.vertex != missing)
+        if (c.vertex == directory)
+            std::filesystem::create_directories(vertexPath);
+        else if (c.vertex != missing)
             writeFile(vertexPath, c.vertex);
         writeFile(fragmentPath, c.fragment);
 
