@@ -6,6 +6,7 @@
 #include "resources/GLError.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <string>
 #include <sys/stat.h>
@@ -103,8 +104,14 @@ Shader::Shader(const char* vertexPath, const char* fragmentPath)
     GLint fragmentLength = 0;
     GLchar* vertexSource = nullptr;
     GLchar* fragmentSource = nullptr;
-    if (!readSource(vertexPath, vertexLength, vertexSource) ||
-        !readSource(fragmentPath, fragmentLength, fragmentSource))
+    // The buffers are owned from the moment they are read, so a FATAL report further on (which
+    // unwinds out of the constructor) frees them too.
+    std::unique_ptr<GLchar[]> vertexText, fragmentText;
+    bool sourcesRead = readSource(vertexPath, vertexLength, vertexSource);
+    vertexText.reset(vertexSource);
+    sourcesRead = sourcesRead && readSource(fragmentPath, fragmentLength, fragmentSource);
+    fragmentText.reset(fragmentSource);
+    if (!sourcesRead)
         logger.log(Logger::FATAL, "Could not initialize shader program");
 
     const GLuint vertexShader = glCreateShader(GL_VERTEX_SHADER);
@@ -142,10 +149,7 @@ Shader::Shader(const char* vertexPath, const char* fragmentPath)
                                   fragmentPath + " to a shader object");
     program = linked;
     ready = true;
-
     // The shader objects stay attached to the program for its whole life.
-    delete[] vertexSource;
-    delete[] fragmentSource;
 }
 
 void Shader::activate()

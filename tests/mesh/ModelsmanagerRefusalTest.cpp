@@ -4,6 +4,7 @@
 #include "mesh/Modelsmanager.h"
 
 #include "MeshTestFiles.h"
+#include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 
 using namespace mesh_test;
 
@@ -42,9 +44,9 @@ TEST_P(MeshRefusal, RaisesMeshParsingErrorAndRegistersNothing)
     EXPECT_EQ(parsing->message, GetParam().message);
     EXPECT_EQ(manager.findModel("m"), nullptr);
 
-    ::testing::internal::CaptureStderr();
+    tovrin_test::OutputCapture report(STDERR_FILENO);
     parsing->print();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "MeshParsingError: " + GetParam().message + "\n");
+    EXPECT_EQ(report.text(), "MeshParsingError: " + GetParam().message + "\n");
 }
 
 const std::string incomplete = "Mesh unvollständig";
@@ -164,9 +166,9 @@ TEST(MeshReader, UnopenableFileRaisesFileNotFoundWithItsName)
         EXPECT_EQ(notFound->fileName, fileName);
         EXPECT_EQ(manager.findModel("m"), nullptr);
 
-        ::testing::internal::CaptureStderr();
+        tovrin_test::OutputCapture report(STDERR_FILENO);
         notFound->print();
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Die Datei " + fileName + " wurde nicht gefunden!\n");
+        EXPECT_EQ(report.text(), "Die Datei " + fileName + " wurde nicht gefunden!\n");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "mesh/Submesh.h"
 
 #include "MeshTestFiles.h"
+#include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace mesh_test;
@@ -41,9 +43,9 @@ TEST_P(MeshAcceptance, BuildsTheModel)
     Modelsmanager manager;
     std::unique_ptr<Error> error = load(manager, GetParam().xml);
     if (error != nullptr) {
-        ::testing::internal::CaptureStderr();
+        tovrin_test::OutputCapture report(STDERR_FILENO);
         error->print();
-        FAIL() << ::testing::internal::GetCapturedStderr();
+        FAIL() << report.text();
     }
     std::unique_ptr<Model> model(manager.findModel("m"));
     ASSERT_NE(model, nullptr);
