@@ -15,5 +15,5 @@ struct Viewport {
 // stretching; a 0 x 0 framebuffer (a minimised window) gives an empty viewport.
 Viewport pictureViewport(int framebufferWidth, int framebufferHeight, int pictureWidth, int pictureHeight);
 
-// Equal rectangles, for tests and for telling whether a viewport changes.
+// Equal rectangles (tests compare viewports with it).
 bool operator==(const Viewport& a, const Viewport& b);
