@@ -185,11 +185,19 @@ region_colour() {
 
 # Restarts this case's private Xvfb with a screen of $1 (WxH) before the program starts: a window
 # may outgrow the 1280 x 1024 screen, but what lies beyond it is neither shown nor screenshotted.
+# The new server must answer a client (xdpyinfo) before the program starts.
 use_screen() {
   kill "$TOVRIN_XVFB_PID" 2>/dev/null
   wait "$TOVRIN_XVFB_PID" 2>/dev/null
   unset DISPLAY
   TOVRIN_XVFB_SCREEN="${1}x24" source "$TOVRIN_ROOT/scripts/xvfb.sh" || { echo "no Xvfb with a $1 screen" >&2; exit 2; }
+  local tick
+  for ((tick = 0; tick < 100; tick++)); do
+    xdpyinfo > /dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "the Xvfb with a $1 screen on $DISPLAY does not answer" >&2
+  exit 2
 }
 
 # Resizes the program's window to $1 x $2 and waits until the X server has done it.
