@@ -240,9 +240,10 @@ start_held_at_the_opening_pose() {
 }
 
 # The least PSNR (dB) of the resized picture against the mean of the window before and after,
-# all scaled to 128 x 96. Measured on a busy machine (3 to 4 s a frame): 26 to 31 dB where the
-# light changes slowly, 21 to 23 where it changes fastest; a picture cropped to three quarters
-# of its width gives 18 to 19, the whole window stretched 8.
+# all scaled to 128 x 96. Measured on a busy machine (3 to 4 s a frame): 25 to 31 dB, and 21 to 23
+# for frames as far apart where the light changes fastest. Faults measured against the same mean:
+# the whole window stretched 8.5, the picture upside down 10.4, cropped to three quarters of its
+# width 19.1, shifted by 17 pixels 20.2 (the bar and edge checks catch that), mirrored 20.6.
 picture_psnr_floor=20
 
 # One row: the window resized to $1 x $2 shows the picture at $3 (WxH+X+Y from the top left) and
