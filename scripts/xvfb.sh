@@ -2,9 +2,10 @@
 # Starts a private Xvfb display when none is set, for headless runs and tests.
 # Source it: it exports DISPLAY and stops the server when the sourcing shell exits.
 # Xvfb picks a free display number itself (-displayfd), so several can start at once.
+# TOVRIN_XVFB_SCREEN (WxHxDEPTH, default 1280x1024x24) sets the screen, for windows larger than that.
 if [ -z "${DISPLAY:-}" ]; then
   tovrin_display_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX -nolisten tcp \
+  Xvfb -displayfd 3 -screen 0 "${TOVRIN_XVFB_SCREEN:-1280x1024x24}" +extension GLX -nolisten tcp \
     3>"$tovrin_display_file" >/dev/null 2>&1 &
   TOVRIN_XVFB_PID=$!
   for _ in $(seq 100); do

@@ -2,6 +2,7 @@
 // draw assumes, and the frame (assemble once, camera, clear, traverse, present, frame-rate title).
 #include "app/Application.h"
 
+#include "app/PictureViewport.h"
 #include "app/WindowLayer.h"
 #include "camera/Camera.h"
 #include "foundation/Logger.h"
@@ -22,6 +23,20 @@ namespace {
 
 // How often the frame-rate title is refreshed, in seconds; the figure is frames in it times ten.
 const double titleInterval = 0.1;
+
+// The one Application, whose size is the picture's shape for the window's viewport.
+const Application* openedApplication = nullptr;
+
+// Fits the picture into the window's new framebuffer: the one viewport change a resize costs. It
+// runs inside the swap's event polling, between frames, where the window is bound and the viewport
+// is the window's; the render targets save and restore it around their own, so it holds until the
+// next resize. A minimised window's 0 x 0 gives an empty viewport: nothing drawn, no error.
+void fitPictureToFramebuffer(int framebufferWidth, int framebufferHeight)
+{
+    const Viewport v = pictureViewport(framebufferWidth, framebufferHeight, openedApplication->width,
+                                       openedApplication->height);
+    glViewport(v.x, v.y, v.width, v.height);
+}
 
 } // namespace
 
@@ -71,6 +86,16 @@ Application::Application()
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glViewport(0, 0, width, height);
+
+    // From now on the picture follows the window's framebuffer. A framebuffer that is already not
+    // the window's size (a scaled desktop, a window manager's own choice) is fitted at once.
+    openedApplication = this;
+    WindowLayer::setFramebufferSizeCallback(fitPictureToFramebuffer);
+    int framebufferWidth = 0;
+    int framebufferHeight = 0;
+    WindowLayer::getFramebufferSize(&framebufferWidth, &framebufferHeight);
+    if (framebufferWidth != width || framebufferHeight != height)
+        fitPictureToFramebuffer(framebufferWidth, framebufferHeight);
 
     // GLEW's probing of a core context can leave an error pending; later checks must not see it.
     glGetError();

@@ -8,7 +8,8 @@ class SoundManager;
 
 class Application {
 public:
-    // Sets the window size, opens the window with a 3.3 core context and sets the global GL state.
+    // Sets the window size, opens the window with a 3.3 core context and sets the global GL state;
+    // from then on a change of the window's framebuffer size fits the picture's viewport to it.
     Application();
 
     // One frame: assembly on the first, camera update, clear, traversal, swap, title.
@@ -18,8 +19,8 @@ public:
 
     SceneObject* rootNode = nullptr;   // traversed every frame; set by assemblePipeline
     SceneObject* sceneNode = nullptr;  // the landscape group; set by assemblePipeline
-    int width = 0;                     // window width in pixels (1024)
-    int height = 0;                    // window height in pixels (768)
+    int width = 0;                     // window width in pixels (1024), the picture's width
+    int height = 0;                    // window height in pixels (768), the picture's height
 };
 
 // Frame-loop state, zero at start.

@@ -1,6 +1,6 @@
 // The GLFW 2.7 interface of WindowLayer.h over GLFW 3: one window, hints collected until it opens,
-// key codes translated to 2.7 numbering with exactly one press and one release per keystroke,
-// integer cursor positions, a wheel position, a swap that polls, and a clock of our own.
+// 2.7 key codes with one press and one release per keystroke, integer cursor positions, a wheel
+// position, a swap that polls, a clock of our own, and the framebuffer size for the viewport.
 #define WINDOW_LAYER_BESIDE_GLFW3
 #include "app/WindowLayer.h"
 
@@ -30,6 +30,7 @@ GLFWkeyfun keyCallback = nullptr;
 GLFWmouseposfun mousePosCallback = nullptr;
 GLFWmousebuttonfun mouseButtonCallback = nullptr;
 GLFWmousewheelfun mouseWheelCallback = nullptr;
+FramebufferSizeFun framebufferSizeCallback = nullptr;
 
 // 2.7 keys currently down: a press is passed on only for a key that is up, a release only for
 // a key that is down, so that key handlers can count on balanced press/release pairs.
@@ -39,6 +40,9 @@ int cursorX = 0;
 int cursorY = 0;
 // Summed scroll offsets; the 2.7 wheel position is its integer part.
 double wheel = 0.0;
+// The framebuffer size last reported, so that an unchanged size is not reported twice.
+int framebufferWidth = 0;
+int framebufferHeight = 0;
 
 // The clock: seconds = base + (now - origin) while running, base while held.
 using SteadyClock = std::chrono::steady_clock;
@@ -62,10 +66,14 @@ void forgetWindow()
     mousePosCallback = nullptr;
     mouseButtonCallback = nullptr;
     mouseWheelCallback = nullptr;
+    framebufferSizeCallback = nullptr;
+    framebufferWidth = 0;
+    framebufferHeight = 0;
 }
 
 void onKey(GLFWwindow*, int key, int, int action, int) { passGlfw3KeyEvent(key, action); }
 void onCursorPos(GLFWwindow*, double x, double y) { passGlfw3CursorEvent(x, y); }
+void onFramebufferSize(GLFWwindow*, int width, int height) { passGlfw3FramebufferSizeEvent(width, height); }
 
 void onMouseButton(GLFWwindow*, int button, int action, int)
 {
@@ -121,6 +129,16 @@ void passGlfw3CursorEvent(double x, double y)
     cursorY = iy;
     if (mousePosCallback != nullptr)
         mousePosCallback(ix, iy);
+}
+
+void passGlfw3FramebufferSizeEvent(int width, int height)
+{
+    if (window == nullptr || (width == framebufferWidth && height == framebufferHeight))
+        return;
+    framebufferWidth = width;
+    framebufferHeight = height;
+    if (framebufferSizeCallback != nullptr)
+        framebufferSizeCallback(width, height);
 }
 
 int keyFromGlfw3(int key)
@@ -260,6 +278,8 @@ int glfwOpenWindow(int width, int height, int redBits, int greenBits, int blueBi
     cursorY = static_cast<int>(std::floor(y));
     wheel = 0.0;
     keysDown.clear();
+    ::glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+    ::glfwSetFramebufferSizeCallback(window, onFramebufferSize);
     ::glfwSetKeyCallback(window, onKey);
     ::glfwSetCursorPosCallback(window, onCursorPos);
     ::glfwSetMouseButtonCallback(window, onMouseButton);
@@ -338,6 +358,18 @@ void glfwSetMouseWheelCallback(GLFWmousewheelfun callback)
     // As in 2.7, the new callback learns the current wheel position at once.
     if (callback != nullptr)
         callback(currentWheelPosition());
+}
+
+void getFramebufferSize(int* width, int* height)
+{
+    *width = framebufferWidth;
+    *height = framebufferHeight;
+}
+
+void setFramebufferSizeCallback(FramebufferSizeFun callback)
+{
+    if (window != nullptr)
+        framebufferSizeCallback = callback;
 }
 
 void glfwSetMousePos(int x, int y)

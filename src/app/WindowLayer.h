@@ -39,6 +39,9 @@ typedef void (*GLFWkeyfun)(int key, int action);
 typedef void (*GLFWmouseposfun)(int x, int y);
 typedef void (*GLFWmousebuttonfun)(int button, int action);
 typedef void (*GLFWmousewheelfun)(int position);
+// Framebuffer size callback (width, height in pixels): what the window draws into, which is
+// larger than the window on a scaled (HiDPI) desktop and may be 0 x 0 while it is minimised.
+typedef void (*FramebufferSizeFun)(int width, int height);
 
 // Initialises the library and sets the clock to 0; returns 1 on success, 0 otherwise.
 int glfwInit();
@@ -80,6 +83,13 @@ void glfwSetMouseWheelCallback(GLFWmousewheelfun callback);
 // Moves the cursor to (x, y) in window coordinates (origin top left).
 void glfwSetMousePos(int x, int y);
 
+// Framebuffer size of the open window as last reported by the window system (0 x 0 without a
+// window); kept by the layer, so reading it costs no round trip to the display.
+void getFramebufferSize(int* width, int* height);
+// Registers the callback for changes of that size (ignored while no window is open; closing it
+// unregisters). It runs inside the event polling of a swap, and only when the size has changed.
+void setFramebufferSizeCallback(FramebufferSizeFun callback);
+
 // True while some GL context is current on this thread (false once the library is terminated):
 // GL objects may only be deleted then.
 bool hasCurrentContext();
@@ -90,6 +100,7 @@ int keyFromGlfw3(int glfw3Key);
 // them on to the 2.7 callbacks. Public so that tests can feed events without a keyboard.
 void passGlfw3KeyEvent(int glfw3Key, int glfw3Action);
 void passGlfw3CursorEvent(double x, double y);
+void passGlfw3FramebufferSizeEvent(int width, int height);
 
 } // namespace WindowLayer
 

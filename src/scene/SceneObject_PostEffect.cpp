@@ -3,6 +3,7 @@
 // Leaves behind: its vertex array and buffer bound, and both quad attribute arrays enabled.
 #include "scene/SceneObject_PostEffect.h"
 
+#include "app/WindowLayer.h"
 #include "foundation/Logger.h"
 #include "resources/GLError.h"
 #include "resources/ShaderManager.h"
@@ -24,6 +25,38 @@ void bindInput(Shader& shader, const std::string& textureName, const char* sampl
 {
     const GLint unit = TextureManager::instance().bindTexture(textureName);
     glUniform1i(shader.uniformLocation(samplerName), unit);
+}
+
+// Drawing into the window whose viewport (the picture) leaves part of it uncovered, paints the
+// whole window black first: the bars beside or above and below the picture are black whatever
+// clear colour a render target set last. Puts the clear colour and the scissor test back.
+void blackenWindowAroundPicture()
+{
+    GLint drawFramebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+    if (drawFramebuffer != 0)
+        return;
+    // 0 x 0: no window of the window layer (a test's own context), or a minimised one.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    WindowLayer::getFramebufferSize(&windowWidth, &windowHeight);
+    if (windowWidth == 0 || windowHeight == 0)
+        return;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[0] <= 0 && viewport[1] <= 0 && viewport[0] + viewport[2] >= windowWidth &&
+        viewport[1] + viewport[3] >= windowHeight)
+        return;
+
+    GLfloat clearColour[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    if (scissored)
+        glEnable(GL_SCISSOR_TEST);
 }
 
 } // namespace
@@ -77,6 +110,7 @@ void SceneObject_PostEffect::render()
     if (!texture3Name.empty())
         bindInput(shader, texture3Name, "texture3");
 
+    blackenWindowAroundPicture();
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 
     textures.releaseTexture(texture1Name);

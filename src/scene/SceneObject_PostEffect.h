@@ -22,6 +22,7 @@ public:
     SceneObject_PostEffect& operator=(const SceneObject_PostEffect&) = delete;
 
     // Draws the quad with the program and textures; leaves program stack, lock and units as found.
+    // Into the window, it first paints black what the viewport (the picture) leaves uncovered.
     void render() override;
 
     GLuint vertexBuffer;       // the quad: 4 vertices of 6 doubles (position, texture coordinates)

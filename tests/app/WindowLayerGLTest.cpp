@@ -1,12 +1,14 @@
 // The window layer with a real window under X: GLFW 3 key events become exactly one 2.7 press
-// and one release per keystroke, cursor positions arrive as integers measured as 2.7 did, and
-// callbacks belong to the open window.
+// and one release per keystroke, cursor positions arrive as integers measured as 2.7 did, the
+// framebuffer size follows the window, and callbacks belong to the open window.
 #define WINDOW_LAYER_BESIDE_GLFW3
 #include "app/WindowLayer.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -16,10 +18,24 @@ using Event = std::pair<int, int>; // (key or x, action or y)
 std::vector<Event> keyEvents;
 std::vector<Event> cursorEvents;
 std::vector<int> wheelEvents;
+std::vector<Event> framebufferSizeEvents;
 
 void recordKey(int key, int action) { keyEvents.emplace_back(key, action); }
 void recordCursor(int x, int y) { cursorEvents.emplace_back(x, y); }
 void recordWheel(int position) { wheelEvents.push_back(position); }
+void recordFramebufferSize(int width, int height) { framebufferSizeEvents.emplace_back(width, height); }
+
+// Polls window events until `done` holds, for at most two seconds (the X server answers in far less).
+template <typename Condition>
+bool pollUntil(Condition done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        WindowLayer::glfwPollEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
 
 // A plain window as the program opens one (no GL is drawn), with the three recorders registered.
 class WindowLayerGLTest : public ::testing::Test {
@@ -34,6 +50,8 @@ protected:
         WindowLayer::glfwSetKeyCallback(recordKey);
         WindowLayer::glfwSetMousePosCallback(recordCursor);
         WindowLayer::glfwSetMouseWheelCallback(recordWheel);
+        WindowLayer::setFramebufferSizeCallback(recordFramebufferSize);
+        framebufferSizeEvents.clear();
         keyEvents.clear();
         cursorEvents.clear();
         wheelEvents.clear();
@@ -110,6 +128,37 @@ TEST_F(WindowLayerGLTest, OneWindowWhoseCallbacksGoWithIt)
     WindowLayer::passGlfw3KeyEvent(GLFW_KEY_W, GLFW_PRESS);
     EXPECT_TRUE(keyEvents.empty());
     WindowLayer::glfwSwapBuffers(); // harmless without a window
+}
+
+TEST_F(WindowLayerGLTest, FramebufferSizeFollowsTheWindowAndIsReportedOncePerChange)
+{
+    int width = -1;
+    int height = -1;
+    WindowLayer::getFramebufferSize(&width, &height);
+    EXPECT_EQ(Event(width, height), Event(1024, 768)) << "the size at opening, known without an event";
+
+    // A real resize through the X server reaches the callback with the framebuffer's size.
+    ::glfwSetWindowSize(::glfwGetCurrentContext(), 640, 360);
+    ASSERT_TRUE(pollUntil([] { return !framebufferSizeEvents.empty(); })) << "no framebuffer size event";
+    EXPECT_EQ(framebufferSizeEvents, std::vector<Event>{Event(640, 360)});
+    WindowLayer::getFramebufferSize(&width, &height);
+    EXPECT_EQ(Event(width, height), Event(640, 360));
+
+    // Events that repeat the size (a move, a restore to the same size) are not passed on.
+    framebufferSizeEvents.clear();
+    const std::vector<Event> reported = {{640, 360}, {0, 0}, {0, 0}, {640, 360}, {640, 360}, {800, 600}};
+    for (const Event& e : reported)
+        WindowLayer::passGlfw3FramebufferSizeEvent(e.first, e.second);
+    const std::vector<Event> expected = {{0, 0}, {640, 360}, {800, 600}};
+    EXPECT_EQ(framebufferSizeEvents, expected);
+
+    // Closing forgets the size and the callback.
+    WindowLayer::glfwCloseWindow();
+    WindowLayer::getFramebufferSize(&width, &height);
+    EXPECT_EQ(Event(width, height), Event(0, 0));
+    framebufferSizeEvents.clear();
+    WindowLayer::passGlfw3FramebufferSizeEvent(320, 240);
+    EXPECT_TRUE(framebufferSizeEvents.empty());
 }
 
 TEST_F(WindowLayerGLTest, InitStartsTheClockAtZero)
