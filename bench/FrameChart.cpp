@@ -2,7 +2,7 @@
 // round ticks, stacked pass bars, frame-time lines and a legend of coloured boxes.
 #include "FrameChart.h"
 
-#include "PngFile.h"
+#include "app/WindowImage.h"
 
 #include <stb/stb_easy_font.h>
 

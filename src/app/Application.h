@@ -10,6 +10,8 @@ class Application {
 public:
     // Sets the window size, opens the window with a 3.3 core context and sets the global GL state.
     Application();
+    // The same with another window size (and so other render-target sizes), for the video renderer.
+    Application(int windowWidth, int windowHeight);
 
     // One frame: assembly on the first, camera update, clear, traversal, swap, title.
     void renderFrame();
@@ -18,8 +20,8 @@ public:
 
     SceneObject* rootNode = nullptr;   // traversed every frame; set by assemblePipeline
     SceneObject* sceneNode = nullptr;  // the landscape group; set by assemblePipeline
-    int width = 0;                     // window width in pixels (1024)
-    int height = 0;                    // window height in pixels (768)
+    int width = 0;                     // window width in pixels (1024 in the program)
+    int height = 0;                    // window height in pixels (768 in the program)
 };
 
 // Frame-loop state, zero at start.
