@@ -52,7 +52,10 @@ SteppedReplay::SteppedReplay(const ReplaySettings& replaySettings)
         Camera::instance().setAspect(double(settings.width) / double(settings.height));
 }
 
-SteppedReplay::~SteppedReplay() = default;
+SteppedReplay::~SteppedReplay()
+{
+    shutDown();
+}
 
 void SteppedReplay::drawFrameAt(double time)
 {
@@ -78,5 +81,7 @@ bool SteppedReplay::windowOpen() const
 
 void SteppedReplay::shutDown()
 {
-    glfwTerminate();
+    if (running)
+        glfwTerminate();
+    running = false;
 }

@@ -27,6 +27,7 @@ public:
     // Starts everything and draws the first frame (assembly) at clock 0. A failure on the way
     // is a FATAL report, as in the program.
     explicit SteppedReplay(const ReplaySettings& settings);
+    // Shuts the window library down if shutDown has not.
     ~SteppedReplay();
 
     // Draws and presents the frame of flight time `time` (seconds, not before an earlier call's:
@@ -36,8 +37,8 @@ public:
     const std::vector<unsigned char>& drawAndReadFrameAt(double time);
     // False once the window is closed (by the user or the window system).
     bool windowOpen() const;
-    // Terminates the window library. Leave with std::exit afterwards, like the program: the scene
-    // nodes are deleted with the static objects.
+    // Terminates the window library (once). The scene nodes stay until the static objects go at
+    // exit, as in the program.
     void shutDown();
 
     Application& application() { return *app; }
@@ -50,4 +51,5 @@ public:
 private:
     std::unique_ptr<Application> app;
     std::unique_ptr<SceneObject_WindowReadback> readback; // put above the root on the first read
+    bool running = true;  // the window library is up
 };
