@@ -2,9 +2,18 @@
 #include "RenderProgress.h"
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace {
+
+// CPU time of the whole process in seconds.
+double processCpuSeconds()
+{
+    timespec time = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
+}
 
 // Width of the bar in characters.
 const int barWidth = 30;
@@ -22,6 +31,18 @@ std::string clockText(double seconds)
 }
 
 } // namespace
+
+void WorkTime::begin()
+{
+    wallStart = std::chrono::steady_clock::now();
+    cpuStart = processCpuSeconds();
+}
+
+void WorkTime::end()
+{
+    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    cpuSeconds += processCpuSeconds() - cpuStart;
+}
 
 RenderProgress::RenderProgress(int total, bool terminal) : total(total), terminal(terminal), start(Clock::now()) {}
 

@@ -1,8 +1,25 @@
 // RenderProgress: how far a render is, on standard error: a bar redrawn after every frame on a
-// terminal, else (a log, a pipe) a plain line every 10 % of the frames.
+// terminal, else (a log, a pipe) a plain line every 10 % of the frames. WorkTime adds up where
+// the time goes (drawing, encoding) for the summary at the end.
 #pragma once
 
 #include <chrono>
+
+// Wall and process CPU time (all threads: llvmpipe's and the encoder's) spent on one kind of work.
+class WorkTime {
+public:
+    // Starts timing a piece of the work.
+    void begin();
+    // Adds the time since begin().
+    void end();
+
+    double wallSeconds = 0.0;
+    double cpuSeconds = 0.0;
+
+private:
+    std::chrono::steady_clock::time_point wallStart;
+    double cpuStart = 0.0;
+};
 
 class RenderProgress {
 public:

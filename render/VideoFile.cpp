@@ -12,20 +12,6 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <chrono>
-
-namespace {
-
-typedef std::chrono::steady_clock WallClock;
-
-// Seconds since `start`.
-double secondsSince(WallClock::time_point start)
-{
-    return std::chrono::duration<double>(WallClock::now() - start).count();
-}
-
-} // namespace
-
 VideoFile::VideoFile()
 {
     // The encoders' statistics would bury the progress lines; errors still show.
@@ -133,7 +119,6 @@ bool VideoFile::openVideo(int width, int height, int fps, std::string& error)
 
 bool VideoFile::addFrame(const unsigned char* rgb, std::string& error)
 {
-    const WallClock::time_point start = WallClock::now();
     int status = av_frame_make_writable(frame);
     if (status >= 0) {
         const uint8_t* const planes[1] = {rgb};
@@ -147,7 +132,6 @@ bool VideoFile::addFrame(const unsigned char* rgb, std::string& error)
         error = "H.264 encoder: " + avErrorText(status);
     else
         written = writeEncodedPackets(encoder, stream, file, error);
-    encodingSeconds += secondsSince(start);
     return written;
 }
 
@@ -155,15 +139,11 @@ bool VideoFile::addAudio(const float* interleaved, int frames, std::string& erro
 {
     if (!audio)
         return true;
-    const WallClock::time_point start = WallClock::now();
-    const bool added = audio->add(interleaved, frames, error);
-    encodingSeconds += secondsSince(start);
-    return added;
+    return audio->add(interleaved, frames, error);
 }
 
 bool VideoFile::finish(std::string& error)
 {
-    const WallClock::time_point start = WallClock::now();
     int status = avcodec_send_frame(encoder, nullptr);
     bool finished = status >= 0 && writeEncodedPackets(encoder, stream, file, error);
     if (status < 0)
@@ -181,7 +161,6 @@ bool VideoFile::finish(std::string& error)
         error = "cannot close the MP4 file";
         finished = false;
     }
-    encodingSeconds += secondsSince(start);
     return finished;
 }
 

@@ -30,8 +30,6 @@ public:
     // Drains both encoders and completes the file (index moved to the front for streaming).
     bool finish(std::string& error);
 
-    double encodingSeconds = 0.0; // wall time spent converting, encoding and writing so far
-
 private:
     // Adds the H.264 stream and its colour conversion.
     bool openVideo(int width, int height, int fps, std::string& error);

@@ -12,14 +12,11 @@
 #include "app/SteppedReplay.h"
 #include "app/WindowImage.h"
 
-#include <GL/glew.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -75,28 +72,31 @@ int render(const RenderOptions& options, PartialFile* video, Soundtrack* soundtr
 
     const int total = frameCount(options);
     RenderProgress progress(total, isatty(STDERR_FILENO) != 0);
-    double drawingSeconds = 0.0;
+    WorkTime drawing;
+    WorkTime encoding;
     int done = 0;
     for (; done < total && stopSignal() == 0; ++done) {
         if (!replay.windowOpen()) {
             say("the window was closed after " + std::to_string(done) + " frames");
             return renderFailed;
         }
-        const auto drawStart = std::chrono::steady_clock::now();
+        drawing.begin();
         const std::vector<unsigned char>& pixels = replay.drawAndReadFrameAt(options.from + double(done) / options.fps);
-        drawingSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - drawStart).count();
+        drawing.end();
         if (!options.framesDirectory.empty() &&
             !writeRgbPng(framePath(options.framesDirectory, done), options.width, options.height, pixels)) {
             say("cannot write " + framePath(options.framesDirectory, done));
             return renderFailed;
         }
         if (video != nullptr) {
+            encoding.begin();
             bool encoded = file.addFrame(pixels.data(), error);
             if (encoded && soundtrack != nullptr) {
                 const long long frames = audioFramesBefore(done + 1, soundtrack->rate(), options.fps) -
                                          audioFramesBefore(done, soundtrack->rate(), options.fps);
                 encoded = file.addAudio(soundtrack->next(long(frames)).data(), int(frames), error);
             }
+            encoding.end();
             if (!encoded) {
                 say(error);
                 return renderFailed;
@@ -114,22 +114,29 @@ int render(const RenderOptions& options, PartialFile* video, Soundtrack* soundtr
                                           : ""));
         return 128 + stopSignal();
     }
-    if (video != nullptr && (!file.finish(error) || !video->keep(error))) {
-        say(error);
-        return renderFailed;
+    if (video != nullptr) {
+        encoding.begin();
+        const bool finished = file.finish(error) && video->keep(error);
+        encoding.end();
+        if (!finished) {
+            say(error);
+            return renderFailed;
+        }
     }
 
-    const double seconds = progress.elapsedSeconds();
-    char summary[256];
+    // Where the time went, per frame: wall time, and CPU time (steadier on a shared machine).
+    char summary[320];
     std::snprintf(summary, sizeof summary,
-                  "%d frames of %dx%d in %.1f s: %.2f s per frame, drawing %.2f s, encoding %.3f s (%.1f %% of drawing)",
-                  total, options.width, options.height, seconds, seconds / total, drawingSeconds / total,
-                  file.encodingSeconds / total, drawingSeconds > 0.0 ? 100.0 * file.encodingSeconds / drawingSeconds : 0.0);
+                  "%d frames of %dx%d in %.1f s, per frame: drawing %.2f s (CPU %.2f s), encoding %.3f s "
+                  "(CPU %.3f s), encoding %.1f %% of drawing",
+                  total, options.width, options.height, progress.elapsedSeconds(), drawing.wallSeconds / total,
+                  drawing.cpuSeconds / total, encoding.wallSeconds / total, encoding.cpuSeconds / total,
+                  drawing.wallSeconds > 0.0 ? 100.0 * encoding.wallSeconds / drawing.wallSeconds : 0.0);
     say(summary);
     if (video != nullptr)
         say("wrote " + video->target + (soundtrack != nullptr ? " (H.264 and AAC)" : " (H.264, no sound)"));
     if (!options.framesDirectory.empty())
-        say("wrote " + std::to_string(total) + " frames into " + options.framesDirectory);
+        say("wrote " + std::to_string(total) + (total == 1 ? " frame" : " frames") + " into " + options.framesDirectory);
     return EXIT_SUCCESS;
 }
 
