@@ -1,7 +1,6 @@
-// PrivateDisplay: Xvfb picks a free display number itself (-displayfd) and writes it to a pipe;
-// the server runs in a session of its own, so Ctrl-C in the terminal reaches only the renderer
-// (which finishes its frame against a display that is still there), and it is told to stop
-// when the renderer's process ends, even by a crash.
+// PrivateDisplay: Xvfb picks a free display number (-displayfd) and writes it to a pipe. It runs
+// in a session of its own, so Ctrl-C in the terminal reaches only the renderer (which finishes its
+// frame on a display still there), and the kernel stops it when the renderer ends, even by a crash.
 #include "PrivateDisplay.h"
 
 #include <cerrno>

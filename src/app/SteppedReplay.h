@@ -1,7 +1,6 @@
-// SteppedReplay: brings Tovrin up exactly as the program does (logging, window library, window
-// and context, programs and textures, first frame with the pipeline assembly), minus input and
-// sound, on a held clock; then draws the frame of any later flight time on demand. tovrin-bench
-// and tovrin-render start and step the program only through this.
+// SteppedReplay: brings Tovrin up exactly as the program does (window, programs, textures, first
+// frame with the assembly), minus input and sound, on a held clock; then draws the frame of any
+// later flight time. tovrin-bench and tovrin-render start and step the program only through this.
 #pragma once
 
 #include <chrono>

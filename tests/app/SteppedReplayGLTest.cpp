@@ -1,7 +1,6 @@
-// SteppedReplay, the start-up and stepped clock shared by tovrin-bench and tovrin-render, on the
-// real run directory's data (linked into the test's working directory) with a small flight of its
-// own: which sample each flight time shows, the window and target sizes and the projection that
-// follow the asked size, and the frame read back from the window.
+// SteppedReplay (start-up and stepped clock of tovrin-bench and tovrin-render) on the run
+// directory's data with a small flight of its own: the sample each flight time shows, the sizes
+// and projection that follow the asked size, and the frame read back from the window.
 #include "app/Application.h"
 #include "app/SteppedReplay.h"
 #include "camera/Camera.h"
