@@ -79,10 +79,11 @@ bool VideoFile::openVideo(int width, int height, int fps, std::string& error)
     encoder->color_range = AVCOL_RANGE_MPEG;
     if (file->oformat->flags & AVFMT_GLOBALHEADER)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    // Near-transparent quality at a speed that stays small beside a software-rendered frame;
-    // slice threads (no frame delay) so each frame is done when addFrame returns.
+    // Near-transparent quality (crf 18) at a speed that stays small beside a software-rendered
+    // frame: "superfast" took 3.6 % of the drawing at 1920x1080 on llvmpipe, "veryfast" 4.9 %.
+    // Slice threads (no frame delay), so each frame is done when addFrame returns.
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "preset", "veryfast", 0);
+    av_dict_set(&options, "preset", "superfast", 0);
     av_dict_set(&options, "crf", "18", 0);
     av_dict_set(&options, "threads", "2", 0);
     av_dict_set(&options, "thread_type", "slice", 0);

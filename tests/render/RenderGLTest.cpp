@@ -64,11 +64,11 @@ TEST(RenderGLTest, ShortRenderWithoutADisplayIsAnH264AacMp4)
 
 // The encoded first frame against the frame the program draws at that flight time. PNG frames
 // are lossless and must equal it bit for bit. The video loses detail to yuv420p (half-size
-// chroma) and to the encoder (crf 18): the right frame decodes at about 39 dB here, the next one
-// (0.2 s later in the flight) at about 33, so 35 dB tells them apart with room for another CPU.
+// chroma on grass and rock) and to the encoder (crf 18): the right frame decodes at about 37 dB
+// here, the next one (0.2 s later) at about 23.5, so 32 dB leaves 5 dB for another encoder build.
 TEST(RenderGLTest, FirstFrameIsTheProgramsFrameOfThatFlightTime)
 {
-    const double boundDb = 35.0;
+    const double boundDb = 32.0;
     render_test::linkRunDirectory();
     const render_test::RunResult run = render_test::runRender({"--from", "30", "--to", "30.4", "--fps", "5", "--size",
                                                                "320x240", "--no-audio", "--out", "first.mp4",
