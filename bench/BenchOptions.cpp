@@ -1,10 +1,8 @@
-// Command-line options of tovrin-bench (the program itself takes none): parsing, the usage text,
-// and the length of the recorded flight that sets the default number of frames.
+// Command-line options of tovrin-bench (the program itself takes none): parsing and the usage text.
 #include "BenchOptions.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -95,15 +93,4 @@ bool parseBenchOptions(int argc, char** argv, BenchOptions& options, std::string
         }
     }
     return true;
-}
-
-double flightDuration(const std::string& cameraFile)
-{
-    // Six numbers per sample, the time first; times increase, so the last one is the length.
-    std::ifstream file(cameraFile);
-    double values[6];
-    double last = -1.0;
-    while (file >> values[0] >> values[1] >> values[2] >> values[3] >> values[4] >> values[5])
-        last = values[0];
-    return last;
 }

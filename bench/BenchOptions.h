@@ -20,5 +20,3 @@ struct BenchOptions {
 bool parseBenchOptions(int argc, char** argv, BenchOptions& options, std::string& error);
 // The usage text printed by --help and after a bad option.
 const char* benchUsage();
-// Length of the flight in camera.txt (time stamp of its last sample), or -1 if it cannot be read.
-double flightDuration(const std::string& cameraFile);

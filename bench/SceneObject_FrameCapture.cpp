@@ -2,7 +2,7 @@
 // frames straight from the window's back buffer (after the last pass, before the swap).
 #include "SceneObject_FrameCapture.h"
 
-#include "PngFile.h"
+#include "app/WindowImage.h"
 
 #include <GL/glew.h>
 
@@ -24,7 +24,7 @@ void SceneObject_FrameCapture::traverse(Matrix4 parentWorld, RenderPass pass)
     const auto start = std::chrono::steady_clock::now();
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    captureFailed = !writeWindowPng(capturePath, viewport[2], viewport[3]);
+    captureFailed = !writeRgbPng(capturePath, viewport[2], viewport[3], readWindowRgb(viewport[2], viewport[3]));
     capturePath.clear();
     captureSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -1,6 +1,6 @@
-// tovrin-bench: brings Tovrin up exactly as the program does (window, programs, textures, the
-// assembled pipeline), then replays the recorded flight at fixed clock steps and measures every
-// frame, every pass and two floors (targets cleared only, one-colour shading) at each step.
+// tovrin-bench: brings Tovrin up exactly as the program does (SteppedReplay: window, programs,
+// textures, the assembled pipeline), then replays the recorded flight at fixed clock steps and
+// measures every frame, every pass and two floors (targets cleared only, one-colour shading).
 #include "BenchOptions.h"
 #include "BenchReport.h"
 #include "FrameChart.h"
@@ -8,8 +8,8 @@
 #include "PipelineProbe.h"
 
 #include "app/Application.h"
-#include "app/StartupRegistration.h"
-#include "app/WindowLayer.h"
+#include "app/SteppedReplay.h"
+#include "camera/FlightSummary.h"
 #include "foundation/Logger.h"
 #include "resources/GLError.h"
 
@@ -61,12 +61,11 @@ struct FrameTime {
 };
 
 // One frame of the application at flight time `time`, finished.
-FrameTime timedFrame(Application& application, double time)
+FrameTime timedFrame(SteppedReplay& replay, double time)
 {
-    glfwSetTime(time);
     const double cpuStart = processCpuMs();
     const WallClock::time_point start = WallClock::now();
-    application.renderFrame();
+    replay.drawFrameAt(time);
     glFinish();
     return FrameTime{millisecondsBetween(start, WallClock::now()), processCpuMs() - cpuStart};
 }
@@ -105,10 +104,11 @@ int main(int argc, char** argv)
         return 2;
     }
     if (options.frames == 0 && options.flightTimes.empty()) {
-        const double duration = flightDuration("camera.txt");
-        if (duration < 0.0)
+        const FlightSummary flight = readFlightSummary("camera.txt");
+        if (flight.completeSamples == 0)
             std::fprintf(stderr, "tovrin-bench: camera.txt has no flight; drawing 10 frames of a still camera\n");
-        options.frames = duration < 0.0 ? 10 : int(std::floor(duration / options.step + 1e-9)) + 1;
+        options.frames =
+            flight.completeSamples == 0 ? 10 : int(std::floor(flight.lastTime / options.step + 1e-9)) + 1;
     }
     // The flight times drawn: those of --times as given, else the grid of --frames and --step.
     std::vector<double> flightTimes = options.flightTimes;
@@ -116,37 +116,19 @@ int main(int argc, char** argv)
         flightTimes.push_back(frame * options.step);
     options.frames = int(flightTimes.size());
 
-    // The program's own start-up, in its order, minus input and sound (nothing here listens or plays).
-    Logger& logger = Logger::instance();
-    logger.consoleThreshold = Logger::DEBUG;
-    logger.fileThreshold = Logger::ERROR;
-    if (glfwInit() == 1)
-        logger.log(Logger::TRACE, "glfw successfully initialized");
-    else
-        logger.log(Logger::FATAL, "glfw initialization failed");
-    // The clock stands still from here on and is only moved by glfwSetTime: every run sees the
-    // same camera poses and light positions.
-    WindowLayer::holdClock(true);
-    glfwSetTime(0.0);
-
     BenchResults results;
     results.step = options.step;
     results.floors = options.floors;
 
-    Application application;
-    const WallClock::time_point windowReady = WallClock::now();
-    registerProgramsAndTextures();
-    const WallClock::time_point registered = WallClock::now();
-    // The first frame assembles the pipeline and creates the camera at flight time 0.
-    application.renderFrame();
-    glFinish();
-    const WallClock::time_point firstFrameDone = WallClock::now();
+    // The program's own start-up, in its order, and its first frame at flight time 0.
+    SteppedReplay replay{ReplaySettings()};
+    Application& application = replay.application();
     results.glErrors += drainGLErrors();
 
-    results.windowMs = millisecondsBetween(mainStart, windowReady);
-    results.registrationMs = millisecondsBetween(windowReady, registered);
-    results.firstFrameMs = millisecondsBetween(registered, firstFrameDone);
-    results.startupMs = millisecondsBetween(mainStart, firstFrameDone);
+    results.windowMs = millisecondsBetween(mainStart, replay.windowOpened);
+    results.registrationMs = millisecondsBetween(replay.windowOpened, replay.registered);
+    results.firstFrameMs = millisecondsBetween(replay.registered, replay.firstFrameDone);
+    results.startupMs = millisecondsBetween(mainStart, replay.firstFrameDone);
     results.renderer = rendererText();
     results.width = application.width;
     results.height = application.height;
@@ -160,7 +142,7 @@ int main(int argc, char** argv)
     const int modes = options.floors ? FrameModeCount : 1;
     for (int mode = 1; mode < modes; ++mode) {
         probe.setMode(FrameMode(mode));
-        timedFrame(application, 0.0);
+        timedFrame(replay, 0.0);
         timer.collect();
     }
     probe.setMode(RealFrame);
@@ -168,7 +150,7 @@ int main(int argc, char** argv)
         results.costProbes = probe.costProbeNames();
     for (size_t costProbe = 0; costProbe < results.costProbes.size(); ++costProbe) {
         probe.setCostProbe(int(costProbe));
-        timedFrame(application, 0.0);
+        timedFrame(replay, 0.0);
         timer.collect();
     }
     probe.setCostProbe(-1);
@@ -197,7 +179,7 @@ int main(int argc, char** argv)
     }
 
     for (int frame = 0; frame < options.frames; ++frame) {
-        if (glfwGetWindowParam(GLFW_OPENED) == 0) {
+        if (!replay.windowOpen()) {
             std::fprintf(stderr, "tovrin-bench: the window was closed after %d frames\n", frame);
             break;
         }
@@ -210,7 +192,7 @@ int main(int argc, char** argv)
             probe.setMode(FrameMode(mode));
             if (mode == RealFrame)
                 probe.capture().capturePath = shotPaths[size_t(frame)];
-            const FrameTime time = timedFrame(application, sample.flightTime);
+            const FrameTime time = timedFrame(replay, sample.flightTime);
             // The readback of a reference frame is not part of the frame (its CPU time is negligible).
             sample.frameMs[mode] = time.wallMs - 1000.0 * probe.capture().captureSeconds;
             sample.frameCpuMs[mode] = time.cpuMs;
@@ -226,10 +208,10 @@ int main(int argc, char** argv)
         // Each probe frame right after a real frame of its own, so both see the same load.
         for (size_t costProbe = 0; costProbe < results.costProbes.size(); ++costProbe) {
             probe.setCostProbe(-1);
-            const FrameTime real = timedFrame(application, sample.flightTime);
+            const FrameTime real = timedFrame(replay, sample.flightTime);
             timer.collect();
             probe.setCostProbe(int(costProbe));
-            const FrameTime without = timedFrame(application, sample.flightTime);
+            const FrameTime without = timedFrame(replay, sample.flightTime);
             timer.collect();
             sample.costProbeMs.push_back(without.wallMs);
             sample.costProbeCpuMs.push_back(without.cpuMs);
@@ -258,7 +240,7 @@ int main(int argc, char** argv)
     else
         std::fprintf(stderr, "tovrin-bench: could not write the results into %s\n", options.outputDirectory.c_str());
 
-    glfwTerminate();
+    replay.shutDown();
     // Like the program, the scene nodes and registries go with the static objects at exit.
     std::exit(results.glErrors == 0 && written ? EXIT_SUCCESS : EXIT_FAILURE);
 }

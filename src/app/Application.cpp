@@ -40,11 +40,13 @@ void fitPictureToFramebuffer(int framebufferWidth, int framebufferHeight)
 
 } // namespace
 
-Application::Application()
+Application::Application() : Application(1024, 768) {}
+
+Application::Application(int windowWidth, int windowHeight)
 {
     Logger& logger = Logger::instance();
-    width = 1024;
-    height = 768;
+    width = windowWidth;
+    height = windowHeight;
 
     // A 3.3 core context with 4x multisampling; no forward-compatible or debug flag.
     glfwOpenWindowHint(GLFW_OPENGL_VERSION_MAJOR, 3);

@@ -11,6 +11,8 @@ public:
     // Sets the window size, opens the window with a 3.3 core context and sets the global GL state;
     // from then on a change of the window's framebuffer size fits the picture's viewport to it.
     Application();
+    // The same with another window size (and so other render-target sizes), for the video renderer.
+    Application(int windowWidth, int windowHeight);
 
     // One frame: assembly on the first, camera update, clear, traversal, swap, title.
     void renderFrame();
@@ -19,8 +21,8 @@ public:
 
     SceneObject* rootNode = nullptr;   // traversed every frame; set by assemblePipeline
     SceneObject* sceneNode = nullptr;  // the landscape group; set by assemblePipeline
-    int width = 0;                     // window width in pixels (1024), the picture's width
-    int height = 0;                    // window height in pixels (768), the picture's height
+    int width = 0;                     // window width in pixels (1024 in the program), the picture's width
+    int height = 0;                    // window height in pixels (768 in the program), the picture's height
 };
 
 // Frame-loop state, zero at start.

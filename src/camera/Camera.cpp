@@ -12,7 +12,6 @@
 namespace {
 
 const char* const recordFileName = "camera_recorded.txt";
-const char* const playbackFileName = "camera.txt";
 
 // Pi as the camera's angle conversions use it: degrees / 180 * pi.
 const double pi = 3.14159265;
@@ -73,6 +72,8 @@ Vector3 viewDirection(double yaw, double pitch)
 }
 
 } // namespace
+
+std::string Camera::playbackFileName = "camera.txt";
 
 Camera::Camera()
     : mode(playbackMode)
@@ -211,6 +212,11 @@ void Camera::endLightView()
     // lightViewProjection stays: nodes drawn later in the frame still sample the shadow map with it.
     view = savedView;
     projection = savedProjection;
+}
+
+void Camera::setAspect(double aspect)
+{
+    projection = Matrix4(perspective(viewerFieldOfView, aspect, viewerNear, viewerFar));
 }
 
 Vector3 animatedLightPosition()

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <string>
 
 class Camera {
 public:
@@ -33,6 +34,13 @@ public:
     void beginLightView();
     // Puts back the view and projection saved by beginLightView.
     void endLightView();
+    // Rebuilds the viewer projection for another width / height (the video renderer's frame
+    // sizes); the program keeps the 1.33 it is built with.
+    void setAspect(double aspect);
+
+    // The flight replayed in playback mode: camera.txt, unless a tool (the video renderer) names
+    // another before the camera is first used.
+    static std::string playbackFileName;
 
     int32_t mode;                // recordMode or playbackMode
     double startTime;            // clock time when the current mode began
@@ -56,7 +64,7 @@ private:
     Camera& operator=(const Camera&) = delete;
 
     std::ofstream recordStream;  // camera_recorded.txt while recording
-    std::ifstream playbackStream; // camera.txt while replaying
+    std::ifstream playbackStream; // playbackFileName while replaying
 };
 
 // Position of the one light at the current clock time: circles (12.5, 12.5) at radius 60.

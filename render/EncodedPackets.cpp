@@ -1,0 +1,34 @@
+// Packets from an encoder into the muxer: time stamps rescaled from the encoder's time base to
+// the stream's, then written in time order among the other stream's packets.
+#include "EncodedPackets.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+bool writeEncodedPackets(AVCodecContext* encoder, AVStream* stream, AVFormatContext* file, std::string& error)
+{
+    AVPacket* packet = av_packet_alloc();
+    int status = 0;
+    while ((status = avcodec_receive_packet(encoder, packet)) >= 0) {
+        av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        status = av_interleaved_write_frame(file, packet); // takes the packet's data
+        if (status < 0)
+            break;
+    }
+    av_packet_free(&packet);
+    // Needing more input, or drained at the end, is the normal way out.
+    if (status == AVERROR(EAGAIN) || status == AVERROR_EOF)
+        return true;
+    error = avErrorText(status);
+    return false;
+}
+
+std::string avErrorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}

@@ -1,0 +1,185 @@
+// tovrin-render's options: parsing (whole numbers, sizes, seconds), the flight range, the usage.
+#include "RenderOptions.h"
+
+#include "camera/FlightSummary.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+// Largest side: the scene target is twice the window and GL textures stop at 16384 here.
+const int maxSide = 8192;
+
+// Reads a finite number that must use up the whole text.
+bool parseNumber(const std::string& text, double& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return *end == '\0' && std::isfinite(value);
+}
+
+// Reads a whole number in [low, high] that must use up the whole text.
+bool parseWhole(const std::string& text, long low, long high, long& value)
+{
+    double number = 0.0;
+    if (!parseNumber(text, number) || number != std::floor(number) || number < low || number > high)
+        return false;
+    value = long(number);
+    return true;
+}
+
+// Reads WIDTHxHEIGHT; on failure says why.
+bool parseSize(const std::string& text, RenderOptions& options, std::string& error)
+{
+    const size_t x = text.find('x');
+    long width = 0;
+    long height = 0;
+    if (x == std::string::npos || !parseWhole(text.substr(0, x), 1, maxSide, width) ||
+        !parseWhole(text.substr(x + 1), 1, maxSide, height)) {
+        error = "--size needs WIDTHxHEIGHT in pixels, whole numbers from 2 to " + std::to_string(maxSide) + ", not " + text;
+        return false;
+    }
+    if (width % 2 != 0 || height % 2 != 0) {
+        error = "--size " + text + " has an odd side: H.264 in yuv420p needs an even width and height";
+        return false;
+    }
+    options.width = int(width);
+    options.height = int(height);
+    return true;
+}
+
+// Seconds as the messages show them: 12.5, 90, 0.2.
+std::string seconds(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+} // namespace
+
+const char* renderUsage()
+{
+    return "usage: tovrin-render [--flight FILE] [--out FILE] [--frames-dir DIR] [--fps N]\n"
+           "                     [--from SECONDS] [--to SECONDS] [--size WxH] [--no-audio]\n"
+           "Renders a flight to an H.264/AAC MP4, frame by frame on a held clock (run it in the run directory).\n"
+           "  --flight FILE     flight in camera.txt's format (default camera.txt)\n"
+           "  --out FILE        the video (default flight.mp4; with --frames-dir only when given)\n"
+           "  --frames-dir DIR  also write every frame as DIR/frame_000000.png, ...\n"
+           "  --fps N           frames per second of flight (default 30)\n"
+           "  --from SECONDS    flight time of the first frame (default 0)\n"
+           "  --to SECONDS      flight time where the video ends (default: the end of the flight)\n"
+           "  --size WxH        video, window and render-target size, even numbers (default 1024x768)\n"
+           "  --no-audio        no soundtrack (default: sounds/jungleNoise.mp3, looped)\n"
+           "Without a display it starts a private Xvfb of its own.\n";
+}
+
+bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error)
+{
+    bool outputGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (option == "--no-audio") {
+            options.audio = false;
+            continue;
+        }
+        if (option != "--flight" && option != "--out" && option != "--frames-dir" && option != "--fps" &&
+            option != "--from" && option != "--to" && option != "--size") {
+            error = "unknown option " + option;
+            return false;
+        }
+        if (i + 1 >= argc) {
+            error = option + " needs a value";
+            return false;
+        }
+        const std::string value = argv[++i];
+        long whole = 0;
+        double number = 0.0;
+        if (option == "--flight") {
+            options.flightFile = value;
+        } else if (option == "--out") {
+            options.outputFile = value;
+            outputGiven = true;
+        } else if (option == "--frames-dir") {
+            options.framesDirectory = value;
+        } else if (option == "--fps") {
+            if (!parseWhole(value, 1, 1000, whole)) {
+                error = "--fps needs a whole number of frames per second from 1 to 1000, not " + value;
+                return false;
+            }
+            options.fps = int(whole);
+        } else if (option == "--size") {
+            if (!parseSize(value, options, error))
+                return false;
+        } else {
+            if (!parseNumber(value, number)) {
+                error = option + " needs a number of seconds, not " + value;
+                return false;
+            }
+            (option == "--from" ? options.from : options.to) = number;
+            options.toGiven = options.toGiven || option == "--to";
+        }
+    }
+    // Frames alone were asked for: no video unless --out says where.
+    if (!options.framesDirectory.empty() && !outputGiven)
+        options.outputFile.clear();
+    if (options.outputFile.empty() && options.framesDirectory.empty()) {
+        error = "--out needs a file name";
+        return false;
+    }
+    return true;
+}
+
+bool checkFlight(RenderOptions& options, std::string& error)
+{
+    const FlightSummary flight = readFlightSummary(options.flightFile);
+    if (!flight.readable) {
+        // The stream does not say why; the C library does.
+        std::FILE* file = std::fopen(options.flightFile.c_str(), "r");
+        const std::string reason = file == nullptr ? std::strerror(errno) : "it is not a file";
+        if (file != nullptr)
+            std::fclose(file);
+        error = "cannot read the flight " + options.flightFile + ": " + reason;
+        return false;
+    }
+    if (flight.completeSamples == 0) {
+        error = "the flight " + options.flightFile +
+                " has no complete sample (six numbers each: time, x, y, z, yaw, pitch)";
+        return false;
+    }
+    const std::string range = " is outside the flight " + options.flightFile + " (0 to " + seconds(flight.lastTime) + " s)";
+    const bool toGiven = options.toGiven;
+    if (options.from < 0.0 || options.from > flight.lastTime) {
+        error = "--from " + seconds(options.from) + range;
+        return false;
+    }
+    if (toGiven && (options.to < 0.0 || options.to > flight.lastTime)) {
+        error = "--to " + seconds(options.to) + range;
+        return false;
+    }
+    if (toGiven && options.from > options.to) {
+        error = "--from " + seconds(options.from) + " is after --to " + seconds(options.to);
+        return false;
+    }
+    if (!toGiven)
+        options.to = flight.lastTime;
+    return true;
+}
+
+int frameCount(const RenderOptions& options)
+{
+    // A small allowance, so that 2 s at 5 fps is 10 frames although 0.2 has no exact binary form.
+    const double frames = std::floor((options.to - options.from) * options.fps + 1e-6);
+    return frames < 1.0 ? 1 : int(frames);
+}

@@ -1,0 +1,29 @@
+// Command-line options of tovrin-render and their checks: everything a user can get wrong is
+// found here, before a display is started or a frame drawn, and told in one line.
+#pragma once
+
+#include <string>
+
+struct RenderOptions {
+    std::string flightFile = "camera.txt"; // flight in camera.txt's format
+    std::string outputFile = "flight.mp4"; // the video; empty when only frames are asked for
+    std::string framesDirectory;           // numbered PNG frames go here; empty = none
+    int fps = 30;                          // video frames per second of flight time
+    double from = 0.0;                     // flight time of the first frame, seconds
+    double to = 0.0;                       // flight time where the video ends
+    bool toGiven = false;                  // false: `to` is the flight's end (set by checkFlight)
+    int width = 1024;                      // video, window and render-target size in pixels
+    int height = 768;
+    bool audio = true;                     // the ambience as the soundtrack
+    bool help = false;                     // print the usage and stop
+};
+
+// Parses argv; on a bad option writes the reason to `error` and returns false.
+bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error);
+// Checks the options against the flight file (readable, complete samples, --from/--to inside it)
+// and sets `to` when it was left open; false with the reason in `error`.
+bool checkFlight(RenderOptions& options, std::string& error);
+// Frames of the video: one every 1 / fps from `from` up to (not including) `to`, at least one.
+int frameCount(const RenderOptions& options);
+// The usage text printed by --help and after a bad option.
+const char* renderUsage();

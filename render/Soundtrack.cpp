@@ -1,0 +1,49 @@
+// Soundtrack: the sound layer's MP3 stream (gapless decoding, so the loop joins its end to its
+// start without a click), set to loop for ever and read block by block.
+#include "Soundtrack.h"
+
+#include "sound/Mp3Stream.h"
+
+#include <algorithm>
+
+Soundtrack::Soundtrack() = default;
+Soundtrack::~Soundtrack() = default;
+
+bool Soundtrack::open(const std::string& path, double offsetSeconds, std::string& error)
+{
+    Mp3Stream* opened = nullptr;
+    const FMOD_RESULT result = Mp3Stream::open(path.c_str(), FMOD_LOOP_NORMAL, &opened);
+    if (result != FMOD_OK) {
+        error = "cannot read the soundtrack " + path +
+                (result == FMOD_ERR_FILE_NOTFOUND ? ": no such file" : ": not an MP3 file");
+        return false;
+    }
+    stream.reset(opened);
+    stream->setLoopCount(-1);
+    // The program's ambience starts with the flight: at flight time t it plays second t of the loop.
+    long skip = long(offsetSeconds * double(stream->sampleRate()) + 0.5);
+    while (skip > 0) {
+        const long block = std::min<long>(skip, 65536);
+        next(block);
+        skip -= block;
+    }
+    return true;
+}
+
+const std::vector<float>& Soundtrack::next(long frames)
+{
+    samples.assign(size_t(frames) * size_t(channels()), 0.0f);
+    // A looping stream always fills the block; silence stays where a broken file stops it.
+    stream->read(samples.data(), int(frames));
+    return samples;
+}
+
+int Soundtrack::rate() const
+{
+    return int(stream->sampleRate());
+}
+
+int Soundtrack::channels() const
+{
+    return stream->channels();
+}

@@ -1,0 +1,179 @@
+// VideoFile: muxer, H.264 encoder and colour conversion. libx264 runs with slice threads, so a
+// frame is fully encoded when addFrame returns: the time spent there is the whole encoding cost.
+#include "VideoFile.h"
+
+#include "AacTrack.h"
+#include "EncodedPackets.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+#include <libswscale/swscale.h>
+}
+
+VideoFile::VideoFile()
+{
+    // The encoders' statistics would bury the progress lines; errors still show.
+    av_log_set_level(AV_LOG_ERROR);
+}
+
+VideoFile::~VideoFile()
+{
+    close();
+}
+
+bool VideoFile::open(const std::string& path, int width, int height, int fps, int audioRate, int audioChannels,
+                     std::string& error)
+{
+    // MP4 whatever the name says: the caller writes under a temporary name.
+    int status = avformat_alloc_output_context2(&file, nullptr, "mp4", path.c_str());
+    if (status < 0 || file == nullptr) {
+        error = "cannot set up an MP4 file: " + avErrorText(status);
+        return false;
+    }
+    if (!openVideo(width, height, fps, error))
+        return false;
+    if (audioRate > 0) {
+        audio.reset(new AacTrack());
+        if (!audio->open(file, audioRate, audioChannels, error))
+            return false;
+    }
+    status = avio_open(&file->pb, path.c_str(), AVIO_FLAG_WRITE);
+    if (status < 0) {
+        error = "cannot create " + path + ": " + avErrorText(status);
+        return false;
+    }
+    // The index goes to the front when the file is finished, so browsers can play it while loading.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "movflags", "+faststart", 0);
+    status = avformat_write_header(file, &options);
+    av_dict_free(&options);
+    if (status < 0) {
+        error = "cannot write the MP4 header: " + avErrorText(status);
+        return false;
+    }
+    return true;
+}
+
+bool VideoFile::openVideo(int width, int height, int fps, std::string& error)
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    if (codec == nullptr)
+        codec = avcodec_find_encoder(AV_CODEC_ID_H264);
+    if (codec == nullptr) {
+        error = "this FFmpeg has no H.264 encoder";
+        return false;
+    }
+    encoder = avcodec_alloc_context3(codec);
+    encoder->width = width;
+    encoder->height = height;
+    encoder->pix_fmt = AV_PIX_FMT_YUV420P;
+    encoder->time_base = AVRational{1, fps};
+    encoder->framerate = AVRational{fps, 1};
+    encoder->gop_size = 2 * fps; // a key frame every two seconds, for seeking
+    // Tagged as HD video usually is, so players convert back with the matrix used here.
+    encoder->color_primaries = AVCOL_PRI_BT709;
+    encoder->color_trc = AVCOL_TRC_BT709;
+    encoder->colorspace = AVCOL_SPC_BT709;
+    encoder->color_range = AVCOL_RANGE_MPEG;
+    if (file->oformat->flags & AVFMT_GLOBALHEADER)
+        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // Near-transparent quality (crf 18) at a speed that stays small beside a software-rendered
+    // frame: "superfast" took 3.6 % of the drawing at 1920x1080 on llvmpipe, "veryfast" 4.9 %.
+    // Slice threads (no frame delay), so each frame is done when addFrame returns.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "preset", "superfast", 0);
+    av_dict_set(&options, "crf", "18", 0);
+    av_dict_set(&options, "threads", "2", 0);
+    av_dict_set(&options, "thread_type", "slice", 0);
+    const int status = avcodec_open2(encoder, codec, &options);
+    av_dict_free(&options);
+    if (status < 0) {
+        error = "cannot open the H.264 encoder: " + avErrorText(status);
+        return false;
+    }
+    stream = avformat_new_stream(file, nullptr);
+    avcodec_parameters_from_context(stream->codecpar, encoder);
+    stream->time_base = encoder->time_base;
+    stream->avg_frame_rate = encoder->framerate;
+
+    frame = av_frame_alloc();
+    frame->format = encoder->pix_fmt;
+    frame->width = width;
+    frame->height = height;
+    if (av_frame_get_buffer(frame, 0) < 0) {
+        error = "out of memory for a video frame";
+        return false;
+    }
+    converter = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P,
+                               SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
+    if (converter == nullptr) {
+        error = "cannot set up the RGB to yuv420p conversion";
+        return false;
+    }
+    // Full-range RGB in, BT.709 limited-range YUV out, matching the stream's tags.
+    sws_setColorspaceDetails(converter, sws_getCoefficients(SWS_CS_DEFAULT), 1, sws_getCoefficients(SWS_CS_ITU709),
+                             0, 0, 1 << 16, 1 << 16);
+    return true;
+}
+
+bool VideoFile::addFrame(const unsigned char* rgb, std::string& error)
+{
+    int status = av_frame_make_writable(frame);
+    if (status >= 0) {
+        const uint8_t* const planes[1] = {rgb};
+        const int strides[1] = {3 * encoder->width};
+        sws_scale(converter, planes, strides, 0, encoder->height, frame->data, frame->linesize);
+        frame->pts = framesSent++;
+        status = avcodec_send_frame(encoder, frame);
+    }
+    bool written = status >= 0;
+    if (!written)
+        error = "H.264 encoder: " + avErrorText(status);
+    else
+        written = writeEncodedPackets(encoder, stream, file, error);
+    return written;
+}
+
+bool VideoFile::addAudio(const float* interleaved, int frames, std::string& error)
+{
+    if (!audio)
+        return true;
+    return audio->add(interleaved, frames, error);
+}
+
+bool VideoFile::finish(std::string& error)
+{
+    int status = avcodec_send_frame(encoder, nullptr);
+    bool finished = status >= 0 && writeEncodedPackets(encoder, stream, file, error);
+    if (status < 0)
+        error = "H.264 encoder: " + avErrorText(status);
+    if (finished && audio)
+        finished = audio->finish(error);
+    if (finished) {
+        status = av_write_trailer(file);
+        if (status < 0) {
+            error = "cannot complete the MP4 file: " + avErrorText(status);
+            finished = false;
+        }
+    }
+    if (file != nullptr && file->pb != nullptr && avio_closep(&file->pb) < 0 && finished) {
+        error = "cannot close the MP4 file";
+        finished = false;
+    }
+    return finished;
+}
+
+void VideoFile::close()
+{
+    if (file != nullptr && file->pb != nullptr)
+        avio_closep(&file->pb);
+    sws_freeContext(converter);
+    converter = nullptr;
+    av_frame_free(&frame);
+    avcodec_free_context(&encoder);
+    audio.reset();
+    avformat_free_context(file);
+    file = nullptr;
+}

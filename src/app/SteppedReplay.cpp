@@ -1,0 +1,87 @@
+// SteppedReplay: the program's start-up in its order (input and sound left out: nothing listens
+// or plays), the clock held from the start, and frames drawn at flight times set by hand.
+#include "app/SteppedReplay.h"
+
+#include "app/Application.h"
+#include "app/SceneObject_WindowReadback.h"
+#include "app/StartupRegistration.h"
+#include "app/WindowLayer.h"
+#include "camera/Camera.h"
+#include "foundation/Logger.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+
+namespace {
+
+// The clock reading of flight time 0. The program's first frame comes a moment after start-up,
+// when playback has taken the flight's first sample; at a clock of exactly 0 it has read none
+// and would show the all-zero pose. A microsecond moves the light by 5e-8 radians.
+const double flightStartClock = 1e-6;
+
+} // namespace
+
+SteppedReplay::SteppedReplay(const ReplaySettings& replaySettings)
+    : settings(replaySettings), started(Clock::now())
+{
+    // DEBUG and above on the console, ERROR and above in log.txt, as the program sets them.
+    Logger& logger = Logger::instance();
+    logger.consoleThreshold = Logger::DEBUG;
+    logger.fileThreshold = Logger::ERROR;
+    if (glfwInit() == 1)
+        logger.log(Logger::TRACE, "glfw successfully initialized");
+    else
+        logger.log(Logger::FATAL, "glfw initialization failed");
+    // The clock stands still from here on and is only moved by glfwSetTime: every run sees the
+    // same camera poses and light positions.
+    WindowLayer::holdClock(true);
+    glfwSetTime(0.0);
+    // The camera opens its flight when it is first used, in the first frame.
+    Camera::playbackFileName = settings.flightFile;
+
+    app.reset(new Application(settings.width, settings.height));
+    windowOpened = Clock::now();
+    registerProgramsAndTextures();
+    registered = Clock::now();
+    // The first frame assembles the pipeline and starts the camera's playback at clock 0.
+    app->renderFrame();
+    glFinish();
+    firstFrameDone = Clock::now();
+    if (settings.videoProjection)
+        Camera::instance().setAspect(double(settings.width) / double(settings.height));
+}
+
+SteppedReplay::~SteppedReplay()
+{
+    shutDown();
+}
+
+void SteppedReplay::drawFrameAt(double time)
+{
+    glfwSetTime(std::max(time, flightStartClock));
+    app->renderFrame();
+}
+
+const std::vector<unsigned char>& SteppedReplay::drawAndReadFrameAt(double time)
+{
+    if (!readback) {
+        readback.reset(new SceneObject_WindowReadback(app->rootNode, app->width, app->height));
+        app->rootNode = readback.get();
+    }
+    readback->readNext = true;
+    drawFrameAt(time);
+    return readback->pixels;
+}
+
+bool SteppedReplay::windowOpen() const
+{
+    return glfwGetWindowParam(GLFW_OPENED) != 0;
+}
+
+void SteppedReplay::shutDown()
+{
+    if (running)
+        glfwTerminate();
+    running = false;
+}

@@ -1,0 +1,43 @@
+// WindowImage: glReadPixels of the window's back buffer (multisampled: the read resolves it) and
+// PNG output through stb_image_write, kept private to this file so other writers can link beside it.
+#include "app/WindowImage.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+std::vector<unsigned char> readWindowRgb(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return std::vector<unsigned char>();
+    // Tightly packed rows from the window's back buffer; both settings are put back.
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    GLint readFramebuffer = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<unsigned char> bottomUp(size_t(width) * size_t(height) * 3);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
+
+    // GL rows start at the bottom, image rows at the top.
+    const size_t row = size_t(width) * 3;
+    std::vector<unsigned char> topDown(bottomUp.size());
+    for (int y = 0; y < height; ++y)
+        std::copy(bottomUp.begin() + long(y) * long(row), bottomUp.begin() + long(y + 1) * long(row),
+                  topDown.begin() + long(height - 1 - y) * long(row));
+    return topDown;
+}
+
+bool writeRgbPng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb)
+{
+    if (width <= 0 || height <= 0 || rgb.size() < size_t(width) * size_t(height) * 3)
+        return false;
+    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+}

@@ -1,0 +1,12 @@
+// WindowImage: the finished frame read back from the window, and RGB images written as PNG.
+// The benchmark's reference frames and charts and the video renderer's frames go through here.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Reads width x height pixels of the window's back buffer (the frame just drawn, before its swap)
+// as RGB, 3 bytes a pixel, top row first; leaves the pack alignment and read buffer as it found them.
+std::vector<unsigned char> readWindowRgb(int width, int height);
+// Writes a top-down RGB image (rows packed) as PNG; false if the file cannot be written.
+bool writeRgbPng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb);

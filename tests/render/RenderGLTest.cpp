@@ -1,0 +1,146 @@
+// tovrin-render end to end, with the real encoder and decoder: a short render without a display
+// checked by ffprobe, the first frame against the program's own frame of that flight time drawn
+// here through the same SteppedReplay, and Ctrl-C / SIGTERM partway through.
+#include "RenderRun.h"
+
+#include "app/SteppedReplay.h"
+#include "support/GLTestContext.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using render_test::probeValue;
+
+namespace {
+
+// Lines of the run's standard error that report GL errors (MESA_DEBUG=1 is set for the run).
+int glErrorLines(const std::string& errorOutput)
+{
+    int count = 0;
+    for (size_t at = errorOutput.find("Mesa: User error"); at != std::string::npos;
+         at = errorOutput.find("Mesa: User error", at + 1))
+        ++count;
+    return count;
+}
+
+// 2 s at 5 fps, 320 x 240, with sound, on the renderer's own Xvfb.
+TEST(RenderGLTest, ShortRenderWithoutADisplayIsAnH264AacMp4)
+{
+    render_test::linkRunDirectory();
+    render_test::RunSettings settings;
+    settings.withoutDisplay = true;
+    const render_test::RunResult run =
+        render_test::runRender({"--from", "10", "--to", "12", "--fps", "5", "--size", "320x240", "--out", "short.mp4"},
+                               settings);
+    ASSERT_EQ(run.exitStatus, 0) << run.errorOutput;
+    EXPECT_EQ(glErrorLines(run.errorOutput), 0) << run.errorOutput;
+    EXPECT_NE(run.errorOutput.find("tovrin-render: wrote short.mp4 (H.264 and AAC)\n"), std::string::npos)
+        << run.errorOutput;
+    EXPECT_FALSE(render_test::exists("short.mp4.partial"));
+
+    const std::vector<std::string> streams = render_test::probeStreams("short.mp4");
+    ASSERT_EQ(streams.size(), 2u) << "streams of short.mp4";
+    const std::string& video = streams[0];
+    EXPECT_EQ(probeValue(video, "codec_type"), "video");
+    EXPECT_EQ(probeValue(video, "codec_name"), "h264");
+    EXPECT_EQ(probeValue(video, "pix_fmt"), "yuv420p");
+    EXPECT_EQ(probeValue(video, "width"), "320");
+    EXPECT_EQ(probeValue(video, "height"), "240");
+    EXPECT_EQ(probeValue(video, "nb_read_frames"), "10");
+    EXPECT_NEAR(std::atof(probeValue(video, "duration").c_str()), 2.0, 1e-3);
+    const std::string& audio = streams[1];
+    EXPECT_EQ(probeValue(audio, "codec_type"), "audio");
+    EXPECT_EQ(probeValue(audio, "codec_name"), "aac");
+    // AAC frames are 1024 samples: the sound ends within one of them of the picture.
+    EXPECT_NEAR(std::atof(probeValue(audio, "duration").c_str()), 2.0, 1024.0 / 44100.0);
+}
+
+// The encoded first frame against the frame the program draws at that flight time. PNG frames
+// are lossless and must equal it bit for bit. The video loses detail to yuv420p (half-size
+// chroma on grass and rock) and to the encoder (crf 18): the right frame decodes at about 37 dB
+// here, the next one (0.2 s later) at about 23.5, so 32 dB leaves 5 dB for another encoder build.
+TEST(RenderGLTest, FirstFrameIsTheProgramsFrameOfThatFlightTime)
+{
+    const double boundDb = 32.0;
+    render_test::linkRunDirectory();
+    const render_test::RunResult run = render_test::runRender({"--from", "30", "--to", "30.4", "--fps", "5", "--size",
+                                                               "320x240", "--no-audio", "--out", "first.mp4",
+                                                               "--frames-dir", "frames"});
+    ASSERT_EQ(run.exitStatus, 0) << run.errorOutput;
+    EXPECT_EQ(glErrorLines(run.errorOutput), 0) << run.errorOutput;
+    const std::vector<std::string> streams = render_test::probeStreams("first.mp4");
+    ASSERT_EQ(streams.size(), 1u) << "--no-audio leaves only the picture";
+    EXPECT_EQ(probeValue(streams[0], "nb_read_frames"), "2");
+
+    const std::vector<unsigned char> encoded = render_test::decodeFirstFrame("first.mp4", 320, 240);
+    const std::vector<unsigned char> png = render_test::decodeFirstFrame("frames/frame_000000.png", 320, 240);
+
+    ReplaySettings settings;
+    settings.width = 320;
+    settings.height = 240;
+    settings.videoProjection = true;
+    SteppedReplay replay(settings);
+    tovrin_test::collectGLErrorsOnCurrentContext();
+    const std::vector<unsigned char> programFrame = replay.drawAndReadFrameAt(30.0);
+    const std::vector<unsigned char> nextFrame = replay.drawAndReadFrameAt(30.2);
+    tovrin_test::expectNoGLErrors();
+
+    EXPECT_TRUE(png == programFrame) << "the PNG frame differs from the program's frame at 30 s";
+    const double sameFrameDb = render_test::psnr(encoded, programFrame);
+    const double nextFrameDb = render_test::psnr(encoded, nextFrame);
+    std::printf("first frame of the video against the program's: %.2f dB, against the next frame: %.2f dB\n",
+                sameFrameDb, nextFrameDb);
+    EXPECT_GE(sameFrameDb, boundDb);
+    EXPECT_LT(nextFrameDb, boundDb) << "the bound does not tell neighbouring frames apart";
+}
+
+struct StopRow {
+    const char* name;
+    int signal;
+    std::string message;
+};
+
+// Test listings show the signal's name.
+void PrintTo(const StopRow& row, std::ostream* out)
+{
+    *out << row.message;
+}
+
+class StopSignalGLTest : public ::testing::TestWithParam<StopRow> {};
+
+// A signal after two frames: the render stops after the frame it is drawing, and no file is
+// left under the asked name or the temporary one.
+TEST_P(StopSignalGLTest, StopsAfterTheCurrentFrameAndLeavesNoFile)
+{
+    render_test::linkRunDirectory();
+    render_test::RunSettings settings;
+    settings.signalAfterFrames = 2;
+    settings.signal = GetParam().signal;
+    const render_test::RunResult run = render_test::runRender(
+        {"--from", "0", "--to", "4", "--fps", "5", "--size", "320x240", "--out", "stopped.mp4"}, settings);
+
+    EXPECT_EQ(run.exitStatus, 128 + GetParam().signal) << run.errorOutput;
+    const size_t at = run.errorOutput.find("tovrin-render: stopped by " + GetParam().message + " after ");
+    ASSERT_NE(at, std::string::npos) << run.errorOutput;
+    EXPECT_NE(run.errorOutput.find(" of 20 frames; removed the unfinished stopped.mp4.partial, stopped.mp4 was "
+                                   "not written\n",
+                                   at),
+              std::string::npos)
+        << run.errorOutput;
+    EXPECT_FALSE(render_test::exists("stopped.mp4"));
+    EXPECT_FALSE(render_test::exists("stopped.mp4.partial"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignalGLTest,
+                         ::testing::Values(StopRow{"Interrupt", SIGINT, "Ctrl-C (SIGINT)"},
+                                           StopRow{"Terminate", SIGTERM, "SIGTERM"}),
+                         [](const ::testing::TestParamInfo<StopRow>& row) { return std::string(row.param.name); });
+
+} // namespace

@@ -1,0 +1,168 @@
+// Running tovrin-render and FFmpeg's tools from tests: posix_spawn with the environment changed
+// as asked, standard error collected in a file, and the progress lines watched for a signal.
+#include "RenderRun.h"
+
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace render_test {
+
+namespace {
+
+// Output of a shell command (standard output only).
+std::string commandOutput(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return output;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, got);
+    pclose(pipe);
+    return output;
+}
+
+// Frames reported done so far in the plain progress lines ("tovrin-render: N of M frames").
+int framesReported(const std::string& errorOutput)
+{
+    int reported = 0;
+    std::istringstream lines(errorOutput);
+    std::string line;
+    while (std::getline(lines, line)) {
+        int done = 0, total = 0;
+        if (std::sscanf(line.c_str(), "tovrin-render: %d of %d frames", &done, &total) == 2)
+            reported = done;
+    }
+    return reported;
+}
+
+} // namespace
+
+void linkRunDirectory()
+{
+    for (const char* entry : {"shaders", "textures", "models", "sounds", "camera.txt"})
+        std::filesystem::create_symlink(tovrin_test::runDir() + "/" + entry, entry);
+}
+
+RunResult runRender(const std::vector<std::string>& arguments, const RunSettings& settings)
+{
+    const std::string program = tovrin_test::runDir() + "/tovrin-render";
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    std::vector<std::string> environment{"MESA_DEBUG=1"};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string entry = *variable;
+        if (entry.rfind("MESA_DEBUG=", 0) == 0 || (settings.withoutDisplay && entry.rfind("DISPLAY=", 0) == 0))
+            continue;
+        environment.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+
+    const std::string errorFile = "render-stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "render-stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t child = -1;
+    RunResult result;
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(spawned);
+        return result;
+    }
+    int status = 0;
+    bool signalled = settings.signalAfterFrames <= 0;
+    while (waitpid(child, &status, signalled ? 0 : WNOHANG) == 0) {
+        if (framesReported(tovrin_test::readFile(errorFile)) >= settings.signalAfterFrames) {
+            kill(child, settings.signal);
+            signalled = true;
+        } else {
+            usleep(100000);
+        }
+    }
+    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.errorOutput = tovrin_test::readFile(errorFile);
+    return result;
+}
+
+std::vector<std::string> probeStreams(const std::string& file)
+{
+    std::istringstream output(commandOutput(
+        "ffprobe -v error -count_frames -show_entries "
+        "stream=codec_type,codec_name,pix_fmt,width,height,nb_read_frames,duration,sample_rate "
+        "-of compact=nokey=0:print_section=0 '" + file + "'"));
+    std::vector<std::string> streams;
+    std::string line;
+    while (std::getline(output, line))
+        if (!line.empty())
+            streams.push_back(line);
+    return streams;
+}
+
+std::string probeValue(const std::string& line, const std::string& key)
+{
+    std::istringstream fields(line);
+    std::string field;
+    while (std::getline(fields, field, '|')) {
+        if (field.rfind(key + "=", 0) == 0)
+            return field.substr(key.size() + 1);
+    }
+    return "";
+}
+
+std::vector<unsigned char> decodeFirstFrame(const std::string& file, int width, int height)
+{
+    const std::string raw = commandOutput("ffmpeg -v error -i '" + file +
+                                          "' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+    if (raw.size() != size_t(width) * size_t(height) * 3) {
+        ADD_FAILURE() << "decoding " << file << " gave " << raw.size() << " bytes";
+        return std::vector<unsigned char>();
+    }
+    return std::vector<unsigned char>(raw.begin(), raw.end());
+}
+
+double psnr(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    if (a.size() != b.size() || a.empty())
+        return 0.0;
+    double squares = 0.0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const double difference = double(a[i]) - double(b[i]);
+        squares += difference * difference;
+    }
+    if (squares == 0.0)
+        return INFINITY;
+    return 10.0 * std::log10(255.0 * 255.0 / (squares / double(a.size())));
+}
+
+bool exists(const std::string& path)
+{
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
+} // namespace render_test

@@ -1,0 +1,44 @@
+// Test helpers for tovrin-render: a working directory that looks like the run directory, runs of
+// the real executable (exit status, standard error) and of ffprobe / ffmpeg on what it wrote.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace render_test {
+
+// Links shaders/, textures/, models/, sounds/ and camera.txt of the build's run directory into
+// the test's working directory, where tovrin-render then runs as in the run directory itself.
+void linkRunDirectory();
+
+// How a run ended.
+struct RunResult {
+    int exitStatus = -1;      // the exit code, or 128 + signal if it was killed
+    std::string errorOutput;  // all of standard error
+};
+
+// Options of a run.
+struct RunSettings {
+    bool withoutDisplay = false;  // DISPLAY removed: the renderer starts its own Xvfb
+    int signalAfterFrames = 0;    // > 0: send `signal` once that many frames are reported done
+    int signal = 0;
+};
+
+// Runs tovrin-render with `arguments` in the working directory (MESA_DEBUG=1, so GL errors show
+// on standard error) and waits for it.
+RunResult runRender(const std::vector<std::string>& arguments, const RunSettings& settings = RunSettings());
+
+// One line per stream of `file`: "codec_type=video|codec_name=h264|..." (ffprobe, frames counted).
+std::vector<std::string> probeStreams(const std::string& file);
+// The value of `key` in a probe line ("" if absent).
+std::string probeValue(const std::string& line, const std::string& key);
+
+// The first video frame of `file` (a video or a PNG) decoded to RGB, top row first.
+std::vector<unsigned char> decodeFirstFrame(const std::string& file, int width, int height);
+// PSNR in dB of two RGB images of equal size over all channels (infinity when equal).
+double psnr(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b);
+
+// True if `path` exists (file, folder or link).
+bool exists(const std::string& path);
+
+} // namespace render_test
