@@ -52,7 +52,7 @@ bool PrivateDisplay::start(int width, int height, std::string& error)
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
         execlp("Xvfb", "Xvfb", "-displayfd", displayFd.c_str(), "-screen", "0", screen.c_str(), "+extension", "GLX",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeEnds[1]);

@@ -87,7 +87,7 @@ put_file() {
 use_display_without_glx() {
   local display_file display
   display_file="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -extension GLX -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -extension GLX -nolisten tcp -noreset 3>"$display_file" >/dev/null 2>&1 &
   glxless_xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$display_file" ] && break
