@@ -3,7 +3,7 @@
 #include "app/Application.h"
 
 #include "app/PictureViewport.h"
-#include "app/WindowLayer.h"
+#include "platform/WindowLayer.h"
 #include "camera/Camera.h"
 #include "foundation/Logger.h"
 #include "foundation/Matrix4.h"

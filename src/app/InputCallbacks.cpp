@@ -3,7 +3,7 @@
 #include "app/InputCallbacks.h"
 
 #include "app/Application.h"
-#include "app/WindowLayer.h"
+#include "platform/WindowLayer.h"
 #include "camera/Camera.h"
 #include "foundation/Logger.h"
 

@@ -5,7 +5,7 @@
 #include "app/Application.h"
 #include "app/SceneObject_WindowReadback.h"
 #include "app/StartupRegistration.h"
-#include "app/WindowLayer.h"
+#include "platform/WindowLayer.h"
 #include "camera/Camera.h"
 #include "foundation/Logger.h"
 

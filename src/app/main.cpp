@@ -3,7 +3,7 @@
 #include "app/Application.h"
 #include "app/InputCallbacks.h"
 #include "app/StartupRegistration.h"
-#include "app/WindowLayer.h"
+#include "platform/WindowLayer.h"
 #include "foundation/Logger.h"
 #include "sound/SoundManager.h"
 

@@ -3,7 +3,7 @@
 // takes the pose from the time-stamped samples of camera.txt. It also lends itself to the light.
 #include "camera/Camera.h"
 
-#include "app/WindowLayer.h" // the window library's clock: glfwGetTime
+#include "platform/WindowLayer.h" // the window library's clock: glfwGetTime
 
 #include <algorithm>
 #include <cmath>

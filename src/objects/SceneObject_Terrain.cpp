@@ -3,7 +3,7 @@
 // height map, the three detail materials and the shadow map, and draws 256 instances at once.
 #include "objects/SceneObject_Terrain.h"
 
-#include "app/WindowLayer.h"
+#include "platform/WindowLayer.h"
 #include "foundation/Logger.h"
 #include "resources/GLError.h"
 #include "resources/ShaderManager.h"

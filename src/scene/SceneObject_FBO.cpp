@@ -3,7 +3,7 @@
 // Leaves behind: the clear colour (0, 0, 0, 1) and clear depth 1.0 it sets on entry.
 #include "scene/SceneObject_FBO.h"
 
-#include "app/WindowLayer.h"
+#include "platform/WindowLayer.h"
 #include "foundation/Logger.h"
 #include "resources/TextureManager.h"
 #include "scene/RenderTargetNames.h"

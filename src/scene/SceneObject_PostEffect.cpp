@@ -3,7 +3,7 @@
 // Leaves behind: its vertex array and buffer bound, and both quad attribute arrays enabled.
 #include "scene/SceneObject_PostEffect.h"
 
-#include "app/WindowLayer.h"
+#include "platform/WindowLayer.h"
 #include "foundation/Logger.h"
 #include "resources/GLError.h"
 #include "resources/ShaderManager.h"

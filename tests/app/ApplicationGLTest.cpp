@@ -4,7 +4,7 @@
 #include "app/Application.h"
 #include "app/PipelineAssembly.h"
 #include "app/StartupRegistration.h"
-#include "app/WindowLayer.h"
+#include "platform/WindowLayer.h"
 #include "foundation/Logger.h"
 #include "resources/ShaderManager.h"
 #include "scene/SceneObject.h"

@@ -3,7 +3,7 @@
 // measured from the window centre.
 #include "app/Application.h"
 #include "app/InputCallbacks.h"
-#include "app/WindowLayer.h"
+#include "platform/WindowLayer.h"
 #include "camera/Camera.h"
 #include "foundation/Logger.h"
 #include "support/TestPaths.h"

@@ -3,7 +3,7 @@
 // black bars whatever clear colour was set last, and a minimised (0 x 0) framebuffer draws nothing
 // without a GL error until the window comes back.
 #define WINDOW_LAYER_BESIDE_GLFW3
-#include "app/WindowLayer.h"
+#include "platform/WindowLayer.h"
 
 #include "app/Application.h"
 #include "app/PictureViewport.h"

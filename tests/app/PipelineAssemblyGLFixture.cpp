@@ -8,7 +8,7 @@
 #include "support/TestPaths.h"
 #include "support/TestPrograms.h"
 
-#include "app/WindowLayer.h"
+#include "platform/WindowLayer.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 #include "scene/SceneObject.h"
 #include "scene/SceneObject_FBO.h"
 
-#include "app/WindowLayer.h"
+#include "platform/WindowLayer.h"
 
 #include <GL/glew.h>
 #include <gmock/gmock.h>

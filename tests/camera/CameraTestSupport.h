@@ -4,7 +4,7 @@
 
 #include "camera/Camera.h"
 
-#include "app/WindowLayer.h"
+#include "platform/WindowLayer.h"
 
 #include <gtest/gtest.h>
 

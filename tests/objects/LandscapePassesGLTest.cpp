@@ -5,7 +5,7 @@
 #include "support/RunPrograms.h"
 #include "support/TestPaths.h"
 
-#include "app/WindowLayer.h"
+#include "platform/WindowLayer.h"
 #include "camera/Camera.h"
 #include "foundation/Matrix4.h"
 #include "objects/SceneObject_LightSphere.h"

@@ -3,7 +3,7 @@
 #include "FlightPath.h"
 #include "IslandShape.h"
 
-#include "app/WindowLayer.h"
+#include "platform/WindowLayer.h"
 #include "camera/Camera.h"
 #include "support/TestPaths.h"
 

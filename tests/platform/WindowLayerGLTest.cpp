@@ -2,7 +2,7 @@
 // and one release per keystroke, cursor positions arrive as integers measured as 2.7 did, the
 // framebuffer size follows the window, and callbacks belong to the open window.
 #define WINDOW_LAYER_BESIDE_GLFW3
-#include "app/WindowLayer.h"
+#include "platform/WindowLayer.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The window library as the application code sees it: the GLFW 2.7 interface (one window, a
-// buffer swap that polls events, 2.7 key numbering, a settable clock), implemented over GLFW 3
-// in WindowLayer.cpp. Everything outside src/app includes this instead of <GLFW/glfw3.h>.
+// buffer swap that polls events, 2.7 key numbering, a settable clock), implemented over GLFW 3.
+// The bottom of the tree: every other folder includes this instead of <GLFW/glfw3.h>.
 #pragma once
 
 // The 2.7 calls and codes live in namespace WindowLayer and are brought into the global scope
@@ -48,12 +48,12 @@ int glfwInit();
 // Closes the window (if any) and shuts the library down.
 void glfwTerminate();
 // Seconds since glfwInit (or since the last glfwSetTime). The clock needs no display: it runs
-// from process start, so tests and tools without a window can read and drive it too.
+// from process start, so code without a window can read and drive it too.
 double glfwGetTime();
 // Sets the clock to `time` seconds; it runs on from there (or stands there while held).
 void glfwSetTime(double time);
 // Holds the clock still at its current time (true) or lets it run on from there (false),
-// so that tests and tools can step time exactly with glfwSetTime.
+// so that time can be stepped exactly with glfwSetTime (a held flight replay).
 void holdClock(bool hold);
 
 // Records a hint for the next glfwOpenWindow (hints are consumed by it).
@@ -97,7 +97,7 @@ bool hasCurrentContext();
 // The 2.7 key code for a GLFW 3 key code (KeyUnknown for keys 2.7 did not have).
 int keyFromGlfw3(int glfw3Key);
 // What the open window does with a GLFW 3 key event (key, action) and cursor position: passes
-// them on to the 2.7 callbacks. Public so that tests can feed events without a keyboard.
+// them on to the 2.7 callbacks; also callable directly, to feed events without a keyboard.
 void passGlfw3KeyEvent(int glfw3Key, int glfw3Action);
 void passGlfw3CursorEvent(double x, double y);
 void passGlfw3FramebufferSizeEvent(int width, int height);

@@ -1,7 +1,7 @@
 // The window layer without a window: GLFW 3 key codes translated to 2.7 numbering, and the
 // clock that tests and tools drive (it runs without glfwInit and can be held still).
 #define WINDOW_LAYER_BESIDE_GLFW3
-#include "app/WindowLayer.h"
+#include "platform/WindowLayer.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
