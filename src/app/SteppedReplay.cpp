@@ -3,11 +3,11 @@
 #include "app/SteppedReplay.h"
 
 #include "app/Application.h"
+#include "app/ProgramStart.h"
 #include "app/SceneObject_WindowReadback.h"
 #include "app/StartupRegistration.h"
 #include "platform/WindowLayer.h"
 #include "camera/Camera.h"
-#include "foundation/Logger.h"
 
 #include <GL/glew.h>
 
@@ -25,14 +25,8 @@ const double flightStartClock = 1e-6;
 SteppedReplay::SteppedReplay(const ReplaySettings& replaySettings)
     : settings(replaySettings), started(Clock::now())
 {
-    // DEBUG and above on the console, ERROR and above in log.txt, as the program sets them.
-    Logger& logger = Logger::instance();
-    logger.consoleThreshold = Logger::DEBUG;
-    logger.fileThreshold = Logger::ERROR;
-    if (glfwInit() == 1)
-        logger.log(Logger::TRACE, "glfw successfully initialized");
-    else
-        logger.log(Logger::FATAL, "glfw initialization failed");
+    // The program's first steps: logger thresholds, window library.
+    startLoggingAndWindowLibrary();
     // The clock stands still from here on and is only moved by glfwSetTime: every run sees the
     // same camera poses and light positions.
     WindowLayer::holdClock(true);

@@ -32,19 +32,6 @@ static std::ostream& operator<<(std::ostream& out, const Viewport& v)
 
 namespace {
 
-// A full-window quad in plain green (uv read so that "in_Texcoord" stays active).
-const char* const quadVertexShader = R"(#version 330 core
-in vec3 in_Position;
-in vec3 in_Texcoord;
-out vec2 uv;
-void main() { uv = in_Texcoord.xy; gl_Position = vec4(in_Position, 1.0); }
-)";
-const char* const greenFragmentShader = R"(#version 330 core
-in vec2 uv;
-out vec4 colour;
-void main() { colour = vec4(0.0, step(-1.0, uv.x), 0.0, 1.0); }
-)";
-
 Viewport currentViewport()
 {
     GLint v[4] = {};
@@ -61,7 +48,7 @@ protected:
         application = std::make_unique<Application>();
         tovrin_test::collectGLErrorsOnCurrentContext();
         tovrin_test::loadFirstTexture();
-        tovrin_test::registerProgram("green", quadVertexShader, greenFragmentShader);
+        tovrin_test::registerProgram("green", tovrin_test::quadVertexSource, tovrin_test::greenQuadFragmentSource);
         ShaderManager::instance().activateShader("green");
         finalPass = std::make_unique<SceneObject_PostEffect>("green", "first", "", "");
         root.children = {finalPass.get()};

@@ -29,18 +29,9 @@ inline void addProgram(const std::string& name, const std::string& vertexSource,
     tovrin_test::registerProgram(name, vertexSource, fragmentSource);
 }
 
-// Passes a screen quad's texture coordinates through as uv (in_Texcoord as a vec3, as the
-// post effect's quad carries them).
-const char* const quadVertexShader = R"(#version 330 core
-in vec3 in_Position;
-in vec3 in_Texcoord;
-out vec2 uv;
-void main()
-{
-    uv = in_Texcoord.xy;
-    gl_Position = vec4(in_Position, 1.0);
-}
-)";
+// The screen quad's vertex stage of the support helpers.
+using tovrin_test::quadVertexSource;
+const char* const quadVertexShader = quadVertexSource;
 
 // Copies "texture1" to the output.
 const char* const copyFragmentShader = R"(#version 330 core

@@ -29,13 +29,6 @@ void main()
 }
 )";
 
-// Plain green; reads uv (always >= 0) so that "in_Texcoord" stays an active attribute.
-const char* const greenFragmentShader = R"(#version 330 core
-in vec2 uv;
-out vec4 colour;
-void main() { colour = vec4(0.0, step(-1.0, uv.x), 0.0, 1.0); }
-)";
-
 // An unused sampler's unit: points at a unit no test binds anything to.
 const GLint untouchedUnit = 31;
 
@@ -49,7 +42,7 @@ protected:
         scene_test::loadFirstTexture();
         scene_test::addProgram("copy", quadVertexShader, copyFragmentShader);
         scene_test::addProgram("sum", quadVertexShader, sumFragmentShader);
-        scene_test::addProgram("green", quadVertexShader, greenFragmentShader);
+        scene_test::addProgram("green", quadVertexShader, tovrin_test::greenQuadFragmentSource);
         ShaderManager::instance().activateShader("green");
 
         // One-texel inputs: red, green and blue.

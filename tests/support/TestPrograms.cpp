@@ -24,6 +24,23 @@ const char* const instancedVertexSource =
     "                * Model_TransformMatrix[min(gl_InstanceID, 127)] * vec4(in_Position, 1.0);\n"
     "}\n";
 
+const char* const quadVertexSource = R"(#version 330 core
+in vec3 in_Position;
+in vec3 in_Texcoord;
+out vec2 uv;
+void main()
+{
+    uv = in_Texcoord.xy;
+    gl_Position = vec4(in_Position, 1.0);
+}
+)";
+
+const char* const greenQuadFragmentSource = R"(#version 330 core
+in vec2 uv;
+out vec4 colour;
+void main() { colour = vec4(0.0, step(-1.0, uv.x), 0.0, 1.0); }
+)";
+
 void registerProgram(const std::string& name, const std::string& vertexSource, const std::string& fragmentSource)
 {
     const std::string vertexPath = "shaders/" + name + ".vs";

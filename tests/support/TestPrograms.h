@@ -13,6 +13,12 @@ namespace tovrin_test {
 // uniforms and attributes the nodes feed stay active), in_Texcoord passed on as texcoord.
 extern const char* const instancedVertexSource;
 
+// Vertex stage of a screen quad as the post effect's quad carries it (in_Texcoord a vec3): the
+// position as given, the texture coordinates passed on as uv.
+extern const char* const quadVertexSource;
+// Fragment stage painting the quad plain green; reads uv (always >= 0) so that "in_Texcoord" stays active.
+extern const char* const greenQuadFragmentSource;
+
 // Writes a GLSL pair to shaders/<name>.vs and .fs and registers it in the ShaderManager under name.
 void registerProgram(const std::string& name, const std::string& vertexSource, const std::string& fragmentSource);
 
