@@ -3,11 +3,12 @@
 #include "app/Application.h"
 
 #include "app/PictureViewport.h"
-#include "platform/WindowLayer.h"
 #include "camera/Camera.h"
 #include "foundation/Logger.h"
 #include "foundation/Matrix4.h"
+#include "platform/WindowLayer.h"
 #include "scene/SceneObject.h"
+#include "scene/SceneObject_PostEffect.h"
 
 #include <GL/glew.h>
 
@@ -30,12 +31,14 @@ const Application* openedApplication = nullptr;
 // Fits the picture into the window's new framebuffer: the one viewport change a resize costs. It
 // runs inside the swap's event polling, between frames, where the window is bound and the viewport
 // is the window's; the render targets save and restore it around their own, so it holds until the
-// next resize. A minimised window's 0 x 0 gives an empty viewport: nothing drawn, no error.
+// next resize. A minimised window's 0 x 0 gives an empty viewport: nothing drawn, no error. The final
+// pass learns whether bars are left beside or above and below the picture.
 void fitPictureToFramebuffer(int framebufferWidth, int framebufferHeight)
 {
     const Viewport v = pictureViewport(framebufferWidth, framebufferHeight, openedApplication->width,
                                        openedApplication->height);
     glViewport(v.x, v.y, v.width, v.height);
+    SceneObject_PostEffect::windowHasBars = v.width != framebufferWidth || v.height != framebufferHeight;
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 #include "app/ProgramStart.h"
 #include "app/SceneObject_WindowReadback.h"
 #include "app/StartupRegistration.h"
-#include "platform/WindowLayer.h"
 #include "camera/Camera.h"
+#include "platform/WindowLayer.h"
 
 #include <GL/glew.h>
 

@@ -3,7 +3,6 @@
 // Leaves behind: its vertex array and buffer bound, and both quad attribute arrays enabled.
 #include "scene/SceneObject_PostEffect.h"
 
-#include "platform/WindowLayer.h"
 #include "foundation/Logger.h"
 #include "resources/GLError.h"
 #include "resources/ShaderManager.h"
@@ -27,25 +26,16 @@ void bindInput(Shader& shader, const std::string& textureName, const char* sampl
     glUniform1i(shader.uniformLocation(samplerName), unit);
 }
 
-// Drawing into the window whose viewport (the picture) leaves part of it uncovered, paints the
-// whole window black first: the bars beside or above and below the picture are black whatever
-// clear colour a render target set last. Puts the clear colour and the scissor test back.
+// Drawing into the window while the picture leaves bars beside or above and below it, paints the
+// whole window black first: the bars are black whatever clear colour a render target set last.
+// Puts the clear colour and the scissor test back.
 void blackenWindowAroundPicture()
 {
+    if (!SceneObject_PostEffect::windowHasBars)
+        return;
     GLint drawFramebuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
     if (drawFramebuffer != 0)
-        return;
-    // 0 x 0: no window of the window layer (a test's own context), or a minimised one.
-    int windowWidth = 0;
-    int windowHeight = 0;
-    WindowLayer::getFramebufferSize(&windowWidth, &windowHeight);
-    if (windowWidth == 0 || windowHeight == 0)
-        return;
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    if (viewport[0] <= 0 && viewport[1] <= 0 && viewport[0] + viewport[2] >= windowWidth &&
-        viewport[1] + viewport[3] >= windowHeight)
         return;
 
     GLfloat clearColour[4] = {};
@@ -60,6 +50,8 @@ void blackenWindowAroundPicture()
 }
 
 } // namespace
+
+bool SceneObject_PostEffect::windowHasBars = false;
 
 SceneObject_PostEffect::SceneObject_PostEffect(const std::string& programName, const std::string& texture1Name,
                                                const std::string& texture2Name, const std::string& texture3Name)

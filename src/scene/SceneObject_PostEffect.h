@@ -31,4 +31,8 @@ public:
     std::string texture1Name;  // sampled as "texture1"; always used
     std::string texture2Name;  // sampled as "texture2"; empty = unused
     std::string texture3Name;  // sampled as "texture3"; empty = unused
+
+    // True while the window's viewport (the picture) leaves part of the window uncovered; set by
+    // whoever fits the picture into the window, at a resize, so a frame without bars asks GL nothing.
+    static bool windowHasBars;
 };
