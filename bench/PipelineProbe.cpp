@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
+#include "scene/RenderTargetNames.h"
 #include "scene/SceneObject.h"
 #include "scene/SceneObject_FBO.h"
 #include "scene/SceneObject_PostEffect.h"
@@ -34,10 +35,10 @@ Pass passOf(SceneObject* node)
         if (target->hasDepthTexture)
             return PassScene;
         const char* name = target->colorTextureName != nullptr ? target->colorTextureName : "";
-        if (std::strcmp(name, "fbo_light_color") == 0) return PassShadow;
-        if (std::strcmp(name, "scene_refraction") == 0) return PassRefraction;
-        if (std::strcmp(name, "scene_reflection") == 0) return PassReflection;
-        if (std::strcmp(name, "fbo_bloom") == 0) return PassBloom; // holds the whole chain
+        if (std::strcmp(name, shadowMapTextureName) == 0) return PassShadow;
+        if (std::strcmp(name, refractionTextureName) == 0) return PassRefraction;
+        if (std::strcmp(name, reflectionTextureName) == 0) return PassReflection;
+        if (std::strcmp(name, bloomTextureName) == 0) return PassBloom; // holds the whole chain
         return PassCount;
     }
     if (const SceneObject_PostEffect* effect = dynamic_cast<const SceneObject_PostEffect*>(node))
