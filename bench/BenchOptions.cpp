@@ -1,23 +1,11 @@
 // Command-line options of tovrin-bench (the program itself takes none): parsing and the usage text.
 #include "BenchOptions.h"
 
+#include "foundation/NumberText.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
-
-namespace {
-
-// Reads a number that must use up the whole text.
-bool parseNumber(const std::string& text, double& value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return *end == '\0' && std::isfinite(value);
-}
-
-} // namespace
 
 const char* benchUsage()
 {

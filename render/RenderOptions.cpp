@@ -2,6 +2,7 @@
 #include "RenderOptions.h"
 
 #include "camera/FlightSummary.h"
+#include "foundation/NumberText.h"
 
 #include <cerrno>
 #include <cmath>
@@ -14,16 +15,6 @@ namespace {
 
 // Largest side: the scene target is twice the window and GL textures stop at 16384 here.
 const int maxSide = 8192;
-
-// Reads a finite number that must use up the whole text.
-bool parseNumber(const std::string& text, double& value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return *end == '\0' && std::isfinite(value);
-}
 
 // Reads a whole number in [low, high] that must use up the whole text.
 bool parseWhole(const std::string& text, long low, long high, long& value)
