@@ -138,8 +138,9 @@ FMOD_RESULT SdlSystem::setDSPBufferSize(unsigned int length, int count)
         return FMOD_ERR_INITIALIZED;
     if (length < 16 || length > 65536 || count < 1)
         return FMOD_ERR_INVALID_PARAM;
-    // The buffer count is checked but not kept: SDL does its own buffering.
-    bufferLength = length;
+    // Mixed a buffer at a time; the device is asked to hold all of them (DspBufferSize).
+    buffers.length = length;
+    buffers.count = count;
     return FMOD_OK;
 }
 
@@ -176,7 +177,8 @@ FMOD_RESULT SdlSystem::setSoftwareFormat(int rate, FMOD_SOUND_FORMAT newFormat, 
     format = newFormat;
     numOutputChannels = outputs;
     maxInputChannels = inputs;
-    resampler = method;
+    // The method is checked but not kept: SDL's audio stream converts every rate, band-limited,
+    // which keeps the highs that interpolating between neighbouring samples loses.
     return FMOD_OK;
 }
 
@@ -187,7 +189,7 @@ FMOD_RESULT SdlSystem::init(int maxChannels, FMOD_INITFLAGS, void*)
     if (maxChannels < 1 || maxChannels > maxVoices)
         return FMOD_ERR_INVALID_PARAM;
     outChannels = numOutputChannels != 0 ? numOutputChannels : channelsOf(speakerMode);
-    mixBuffer.assign(static_cast<size_t>(bufferLength) * outChannels, 0.0f);
+    mixBuffer.assign(static_cast<size_t>(buffers.length) * outChannels, 0.0f);
     voices.assign(maxChannels, nullptr);
     if (output == FMOD_OUTPUTTYPE_NOSOUND) {
         startNowhereThread();
@@ -208,7 +210,9 @@ FMOD_RESULT SdlSystem::openDevice()
     wanted.freq = sampleRate;
     wanted.format = format == FMOD_SOUND_FORMAT_PCMFLOAT ? AUDIO_F32SYS : AUDIO_S16SYS;
     wanted.channels = static_cast<Uint8>(outChannels);
-    wanted.samples = static_cast<Uint16>(std::min(bufferLength, 32768u));
+    // The whole queue in one device buffer: a sound server takes its size as the latency to keep,
+    // and one mixer buffer (10.7 ms) underran whenever drawing kept the machine busy.
+    wanted.samples = buffers.deviceFrames();
     wanted.callback = &SdlSystem::fillDevice;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
@@ -216,6 +220,7 @@ FMOD_RESULT SdlSystem::openDevice()
     device = SDL_OpenAudioDevice(SDL_GetAudioDeviceName(0, 0), 0, &wanted, &obtained, 0);
     if (device == 0)
         return outChannels > 2 ? FMOD_ERR_OUTPUT_CREATEBUFFER : FMOD_ERR_OUTPUT_INIT;
+    openedFrames = obtained.samples;
     SDL_PauseAudioDevice(device, 0);
     return FMOD_OK;
 }
@@ -224,12 +229,12 @@ void SdlSystem::startNowhereThread()
 {
     nowhereThread = std::thread([this] {
         using Clock = std::chrono::steady_clock;
-        const auto bufferTime = std::chrono::duration<double>(static_cast<double>(bufferLength) / sampleRate);
+        const auto bufferTime = std::chrono::duration<double>(static_cast<double>(buffers.length) / sampleRate);
         auto due = Clock::now();
         std::unique_lock<std::mutex> lock(mixLock);
         while (!stopping) {
             lock.unlock();
-            mix(static_cast<int>(bufferLength));
+            mix(static_cast<int>(buffers.length));
             lock.lock();
             // Pace the mix like a device would, so streams advance in real time.
             due += std::chrono::duration_cast<Clock::duration>(bufferTime);
@@ -244,7 +249,7 @@ void SdlSystem::mix(int frames)
     std::fill(mixBuffer.begin(), mixBuffer.begin() + static_cast<size_t>(frames) * outChannels, 0.0f);
     for (PlaybackChannel* voice : voices)
         if (voice != nullptr)
-            voice->mixInto(mixBuffer.data(), frames, outChannels, sampleRate, resampler);
+            voice->mixInto(mixBuffer.data(), frames, outChannels);
 }
 
 void SdlSystem::fillDevice(void* userData, std::uint8_t* stream, int length)
@@ -256,7 +261,7 @@ void SdlSystem::fillDevice(void* userData, std::uint8_t* stream, int length)
     int framesLeft = length / frameBytes;
     // SDL may ask for more than one mixer buffer at a time.
     while (framesLeft > 0) {
-        const int frames = std::min(framesLeft, static_cast<int>(system->bufferLength));
+        const int frames = std::min(framesLeft, static_cast<int>(system->buffers.length));
         system->mix(frames);
         const int samples = frames * system->outChannels;
         if (isFloat) {
@@ -329,7 +334,7 @@ FMOD_RESULT SdlSystem::playSound(FMOD_CHANNELINDEX channelId, FMOD::Sound* sound
         }
     }
     delete voices[slot];
-    voices[slot] = new PlaybackChannel(stream, paused);
+    voices[slot] = new PlaybackChannel(stream, paused, sampleRate);
     if (channel != nullptr)
         *channel = voices[slot];
     return FMOD_OK;

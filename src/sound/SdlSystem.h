@@ -3,6 +3,7 @@
 // no-sound output, a thread of its own that plays in real time to nowhere.
 #pragma once
 
+#include "sound/DspBufferSize.h"
 #include "sound/System.h"
 
 #include <condition_variable>
@@ -37,6 +38,9 @@ public:
                           FMOD::Channel** channel) override;
     FMOD_RESULT release() override;
 
+    // Frames of the device buffer SDL opened (0 while no device is open).
+    std::uint16_t deviceBufferFrames() const { return openedFrames; }
+
 private:
     ~SdlSystem() override;
     // Number of SDL output devices (0 without SDL audio or with the no-sound output).
@@ -54,15 +58,15 @@ private:
     bool initialized = false;                                // init succeeded
     FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_AUTODETECT;     // where the mix goes
     FMOD_SPEAKERMODE speakerMode = FMOD_SPEAKERMODE_STEREO;  // layout of the mix
-    unsigned int bufferLength = 512;                         // frames mixed per device buffer
+    DspBufferSize buffers;                                   // mixer buffer length and count
     int sampleRate = 48000;                                  // mixer rate
     FMOD_SOUND_FORMAT format = FMOD_SOUND_FORMAT_PCM16;      // device sample format
     int numOutputChannels = 0;                               // 0: from the speaker mode
     int maxInputChannels = 0;                                // 0: no limit beyond stereo
-    FMOD_DSP_RESAMPLER resampler = FMOD_DSP_RESAMPLER_LINEAR;  // stream rate conversion
     int outChannels = 2;                                     // channels of the opened output
 
     std::uint32_t device = 0;                  // the SDL device; 0 when none is open
+    std::uint16_t openedFrames = 0;            // frames of the opened device's buffer
     std::thread nowhereThread;                 // mixes in real time with the no-sound output
     std::mutex mixLock;                        // guards voices and sounds against the audio thread
     std::condition_variable stopSignal;        // wakes the no-sound thread for release

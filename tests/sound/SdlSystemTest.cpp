@@ -1,6 +1,7 @@
 // The ambience through the real sound layer: SDL's disk audio driver records what would be
 // heard into a file (11 plays of the clip, then silence); without any device the stream plays
 // to nowhere; a missing or broken file prints one line and nothing else happens.
+#include "sound/SdlSystem.h"
 #include "sound/SoundManager.h"
 
 #include "SoundFixtures.h"
@@ -131,6 +132,91 @@ INSTANTIATE_TEST_SUITE_P(Rates, AmbiencePlayback, ::testing::Values(ClipCase{480
                          [](const ::testing::TestParamInfo<ClipCase>& info) {
                              return "At" + std::to_string(info.param.rate) + "Hz";
                          });
+
+// Mean-square level in dB of the left channel of 16-bit stereo frames [first, last).
+double leftLevelDb(const std::vector<std::int16_t>& stereo, size_t first, size_t last)
+{
+    double energy = 0.0;
+    for (size_t frame = first; frame < last; ++frame)
+        energy += double(stereo[2 * frame]) * stereo[2 * frame];
+    return 10.0 * std::log10(energy / double(last - first) / (32768.0 * 32768.0));
+}
+
+// Mean-square level in dB of mono float samples [first, last).
+double levelDb(const std::vector<float>& samples, size_t first, size_t last)
+{
+    double energy = 0.0;
+    for (size_t i = first; i < last; ++i)
+        energy += double(samples[i]) * samples[i];
+    return 10.0 * std::log10(energy / double(last - first));
+}
+
+// The ambience is 44.1 kHz and the mixer runs at 48 kHz: high tones must cross that conversion
+// at their level (interpolating between neighbouring samples lost 1.5 dB at 8-12 kHz and more above).
+TEST_F(SdlSystemTest, HighTonesKeepTheirLevelThroughTheRateConversion)
+{
+    for (const double frequency : {10000.0, 14000.0}) {
+        SCOPED_TRACE(std::to_string(int(frequency)) + " Hz");
+        const int clipFrames = 44100;
+        const auto mp3 = tovrin_test::encodeSineMp3(44100, clipFrames, frequency, 0.5);
+        tovrin_test::writeFile(ambiencePath, std::string(mp3.begin(), mp3.end()));
+        const tovrin_test::DecodedAudio clip = tovrin_test::decodeMp3(ambiencePath);
+        ASSERT_EQ(size_t(clipFrames), clip.frames());
+        const std::string heardFile = "heard" + std::to_string(int(frequency)) + ".raw";
+        useDiskDriver(heardFile.c_str());
+
+        EXPECT_EQ(std::vector<std::string>{}, startSound());
+        const std::vector<std::int16_t> heard = recording(heardFile.c_str(), 2 * mixRate);
+        delete soundManager;
+        soundManager = nullptr;
+        size_t start = 0;
+        while (2 * start < heard.size() && std::abs(heard[2 * start]) < quiet)
+            ++start;
+        ASSERT_GE(heard.size() / 2, start + mixRate) << "the first play was not recorded";
+
+        // The middle half of the first play against the middle half of the clip.
+        EXPECT_NEAR(levelDb(clip.samples, clipFrames / 4, clipFrames * 3 / 4),
+                    leftLevelDb(heard, start + mixRate / 4, start + mixRate * 3 / 4), 0.3);
+    }
+}
+
+struct DeviceBufferCase {
+    const char* name;
+    unsigned int length;  // setDSPBufferSize's arguments; 0: not called
+    int count;
+    int deviceFrames;     // frames of the device buffer SDL is asked for
+};
+
+class DeviceBuffer : public SdlSystemTest, public ::testing::WithParamInterface<DeviceBufferCase> {};
+
+// The device holds every buffer the mixer queues, so a sound server keeps that much ahead.
+TEST_P(DeviceBuffer, HoldsLengthTimesCountFrames)
+{
+    const DeviceBufferCase c = GetParam();
+    useDiskDriver("heard.raw");
+    FMOD::System* system = nullptr;
+    ASSERT_EQ(FMOD_OK, FMOD_System_Create(&system));
+    if (c.length != 0)
+        EXPECT_EQ(FMOD_OK, system->setDSPBufferSize(c.length, c.count));
+    EXPECT_EQ(FMOD_OK, system->init(100, FMOD_INIT_NORMAL, nullptr));
+    EXPECT_EQ(c.deviceFrames, dynamic_cast<SdlSystem&>(*system).deviceBufferFrames());
+    EXPECT_EQ(FMOD_OK, system->release());
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, DeviceBuffer,
+                         ::testing::Values(DeviceBufferCase{"WithoutSetDSPBufferSize", 0, 0, 8192},
+                                           DeviceBufferCase{"TheManagersTenBuffers", 1024, 10, 10240},
+                                           DeviceBufferCase{"OneSmallBuffer", 256, 1, 256}),
+                         [](const ::testing::TestParamInfo<DeviceBufferCase>& info) { return info.param.name; });
+
+// On SDL's disk driver (an emulated device) the manager itself asks for 1024 x 10.
+TEST_F(SdlSystemTest, TheManagerQueuesTenBuffersOnAnEmulatedDevice)
+{
+    useDiskDriver("heard.raw");
+    soundManager = new SoundManager();
+    EXPECT_EQ(FMOD_CAPS_HARDWARE_EMULATED, soundManager->caps);
+    EXPECT_EQ(10240, dynamic_cast<SdlSystem&>(*soundManager->system).deviceBufferFrames());
+}
 
 // How far into the ambience file the decoder has read, from the kernel's view of our open files.
 long ambienceReadPosition()
