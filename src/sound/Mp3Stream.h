@@ -24,7 +24,8 @@ public:
     // Goes back to the start of the first play.
     void rewind();
     // Decodes up to `frames` frames into out, running on into the next play at the end of the file;
-    // returns fewer only once the last play is over. Called by the mixer thread only.
+    // returns fewer only once the last play is over. Not thread-safe: the voice that plays the
+    // stream calls it on the mixer's thread; a stream no system plays may be read on any one thread.
     int read(float* out, int frames);
 
     Mp3Stream(const Mp3Stream&) = delete;
