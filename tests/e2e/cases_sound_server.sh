@@ -100,10 +100,16 @@ case_pulse_program_outlives_the_sound_server() {
     wait "$sound_server_pid" 2>/dev/null
     sleep 3
     kill -0 "$tovrin_pid" 2>/dev/null || fail "the program ended when the sound server was killed"
-    local title_then
-    title_then="$(window_title)"
-    sleep 3
-    [ "$(window_title)" != "$title_then" ] || echo "note: the title stayed '$title_then' for 3 s"
+    # Frames go on: the flight moves the view, so two looks 2 s apart differ.
+    local changed
+    screenshot after_kill_1.png
+    sleep 2
+    screenshot after_kill_2.png
+    # compare prints the number of differing pixels (awk also reads it in exponent form).
+    changed="$(compare -metric AE after_kill_1.png after_kill_2.png null: 2>&1)"
+    awk -v n="${changed%% *}" 'BEGIN { exit !(n + 0 > 1000) }' ||
+      fail "the picture stood still after the sound server was killed ($changed pixels changed in 2 s)"
+    rm -f after_kill_1.png after_kill_2.png
     quit_with_esc
   fi
   stop_sound_server
