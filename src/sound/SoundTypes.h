@@ -41,7 +41,8 @@ enum FMOD_SOUND_FORMAT : int {
     FMOD_SOUND_FORMAT_PCMFLOAT = 5,  // 32-bit floats in [-1, 1]
 };
 
-// How streams are converted to the mixer's sample rate.
+// How streams are converted to the mixer's sample rate; the SDL back-end checks the value and
+// converts every rate with SDL's band-limited audio stream.
 enum FMOD_DSP_RESAMPLER : int {
     FMOD_DSP_RESAMPLER_NOINTERP = 0,  // nearest sample
     FMOD_DSP_RESAMPLER_LINEAR = 1,    // linear interpolation between neighbouring samples

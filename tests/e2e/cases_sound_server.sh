@@ -35,6 +35,7 @@ start_sound_server() {
   done
   fail "the private PulseAudio did not answer; its console:"
   sed 's/^/    | /' "$sound_server_dir/console.txt" >&2
+  stop_sound_server
   return 1
 }
 

@@ -152,7 +152,7 @@ double levelDb(const std::vector<float>& samples, size_t first, size_t last)
 }
 
 // The ambience is 44.1 kHz and the mixer runs at 48 kHz: high tones must cross that conversion
-// at their level (interpolating between neighbouring samples lost 1.5 dB at 8-12 kHz and more above).
+// at their level (interpolating between neighbouring samples lost 1.5 dB at 10 kHz, 2.8 dB at 14 kHz).
 TEST_F(SdlSystemTest, HighTonesKeepTheirLevelThroughTheRateConversion)
 {
     for (const double frequency : {10000.0, 14000.0}) {
