@@ -81,8 +81,7 @@ std::unique_ptr<FlightCurve> angleCurve(const std::vector<double>& times, const 
 // sample was in a stretch.
 void noteLift(FlightReport& report, bool& open, double time, double lift, double x, double z)
 {
-    if (lift < kReportedLift) {
-        report.largestSmallLift = std::max(report.largestSmallLift, lift);
+    if (lift <= 0.0) {
         open = false;
         return;
     }

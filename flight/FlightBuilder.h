@@ -14,20 +14,15 @@ struct FlightSettings {
     bool constantSpeed = false;  // re-time so the eye moves at one speed from first to last key
 };
 
-// A stretch of the flight where the clearance lifted the eye by kReportedLift or more.
+// A stretch of the flight where the clearance lifted the eye.
 struct LiftStretch {
     double from = 0.0, to = 0.0;  // first and last sample time of the stretch
     double most = 0.0;            // the largest lift in it
     double mostTime = 0.0, x = 0.0, z = 0.0;  // where that was
 };
 
-// Lifts below this are the clearance's fade over an eye at least a unit above its limit; they
-// are told as one figure, the stretches above it one by one.
-constexpr double kReportedLift = 0.01;
-
 struct FlightReport {
-    std::vector<LiftStretch> lifts;  // stretches lifted by at least kReportedLift, in time order
-    double largestSmallLift = 0.0;   // largest lift outside those: the smooth maximum's fade
+    std::vector<LiftStretch> lifts;  // every stretch the clearance lifted, in time order
     double pathLength = 0.0;         // length of the eye's path in world units
     std::vector<int> limitedKeys;    // keys whose speed the curve limited (see FlightCurve)
 };

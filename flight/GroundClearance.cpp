@@ -1,19 +1,8 @@
-// GroundClearance: the disc around the eye and the smooth maximum.
+// GroundClearance: the disc around the eye and the lift's fade.
 #include "GroundClearance.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// A smooth maximum of a and b, never below either: 0.5 (a + b + sqrt((a - b)^2 + s^2)). It adds
-// s / 2 where a = b and s^2 / 4|a - b| far from it (0.01 for s = 0.2 and |a - b| = 1).
-double smoothMax(double a, double b, double softness)
-{
-    return 0.5 * (a + b + std::sqrt((a - b) * (a - b) + softness * softness));
-}
-
-} // namespace
 
 double GroundClearance::surfaceAt(double x, double z) const
 {
@@ -39,5 +28,13 @@ double GroundClearance::surfaceNear(double x, double z) const
 
 double GroundClearance::liftedY(double x, double y, double z) const
 {
-    return smoothMax(y, surfaceNear(x, z) + kClearance + 0.1, 0.2);
+    // d: how far the eye is above the lowest allowed height. Over |d| < kFade a quadratic blend
+    // of the two keeps the slope continuous; an eye kFade or more above it stays exactly where
+    // its curve puts it, so key poses clear of the ground are shown as written.
+    const double d = y - (surfaceNear(x, z) + kClearance + 0.1);
+    if (d >= kFade)
+        return y;
+    if (d <= -kFade)
+        return y - d;
+    return y + (kFade - d) * (kFade - d) / (4.0 * kFade);
 }

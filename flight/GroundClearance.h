@@ -21,9 +21,11 @@ public:
     double surfaceNear(double x, double z) const;
     // The eye's height after the lift: a smooth maximum of `y` and the lowest allowed height
     // (the clearance and 0.1 to spare above surfaceNear), so the lifted path keeps a continuous
-    // slope. Never below either; it adds 0.1 where the eye would just touch the limit and fades
-    // with the distance above it without reaching 0: 0.01 one unit above, 0.0025 four above.
+    // slope. Never below either; it adds kFade / 4 where the eye would just touch the limit and
+    // nothing where the eye is kFade or more above it.
     double liftedY(double x, double y, double z) const;
+    // How far above the limit the lift fades out.
+    static constexpr double kFade = 0.5;
 
 private:
     GroundHeight ground;

@@ -42,8 +42,8 @@ void report(const FlightOptions& options, const std::vector<FlightSample>& sampl
     for (const LiftStretch& lift : notes.lifts)
         note("eye lifted for ground and water clearance from %.2f to %.2f s by up to %.4f (at %.2f s, x %.2f z %.2f)",
              lift.from, lift.to, lift.most, lift.mostTime, lift.x, lift.z);
-    note("%s the clearance's smooth fade lifts the eye by less than %g (at most %.4f)",
-         notes.lifts.empty() ? "everywhere" : "elsewhere", kReportedLift, notes.largestSmallLift);
+    if (notes.lifts.empty())
+        note("the eye keeps clear of the ground and the water everywhere: nothing lifted");
     if (!notes.limitedKeys.empty()) {
         std::string keys;
         for (int key : notes.limitedKeys)

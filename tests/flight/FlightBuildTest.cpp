@@ -132,13 +132,11 @@ TEST(FlightBuilder, LiftsOverAHillAndSaysWhere)
     EXPECT_LT(startX, 8.0);
     EXPECT_GT(endX, 12.0);
     EXPECT_LT(endX, 16.0);
-    // Elsewhere only the smooth maximum's fade, below the reported figure, and told as one number.
+    // Outside the stretch the eye is where its curve puts it.
     for (const FlightSample& s : samples) {
         if (s.time < lift.from || s.time > lift.to)
-            ASSERT_NEAR(s.y, 2.5f, kReportedLift) << "at " << s.time << " s";
+            ASSERT_EQ(s.y, 2.5f) << "at " << s.time << " s";
     }
-    EXPECT_GT(report.largestSmallLift, 0.0);
-    EXPECT_LT(report.largestSmallLift, kReportedLift);
 }
 
 TEST(FlightBuilder, RefusesAnEyeUnderTheGround)

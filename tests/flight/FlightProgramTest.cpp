@@ -36,10 +36,9 @@ TEST(FlightProgram, ThreeKeysMakeAFlightAndAMap)
 
     const std::vector<std::string> flight = linesOf(tovrin_test::readFile("flight.txt"));
     ASSERT_EQ(flight.size(), 1601u);
-    // The first and last keys, the eye raised only by the clearance's fade (2.6 and 1.05 above
-    // its limit: 0.0038 and 0.0095); the view of the last key exactly, at rest.
-    EXPECT_EQ(flight.front(), "0.000000 12.50000 3.00384 38.00000 180.0000 -3.3665");
-    EXPECT_EQ(flight.back(), "16.000000 14.00000 3.00946 14.00000 270.0000 -10.0000");
+    // The first and last keys exactly (both clear of the ground: nothing lifted), the last at rest.
+    EXPECT_EQ(flight.front(), "0.000000 12.50000 3.00000 38.00000 180.0000 -3.3665");
+    EXPECT_EQ(flight.back(), "16.000000 14.00000 3.00000 14.00000 270.0000 -10.0000");
     EXPECT_EQ(tovrin_test::readFile("map.png").substr(1, 3), "PNG");
     EXPECT_EQ(flight_test::filesIn("."), (std::vector<std::string>{"flight.txt", "keys.txt", "map.png"}));
 

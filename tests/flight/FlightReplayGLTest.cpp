@@ -82,16 +82,16 @@ TEST_F(FlightReplayGLTest, FrameAtAKeyTimeShowsTheKeyView)
     replay.reset(new SteppedReplay(settings));
     tovrin_test::collectGLErrorsOnCurrentContext();
 
-    // Measured: 8 s: 43.2 dB (the clearance's fade lifts that eye by 0.007); 16 s: identical.
-    // A tenth of a second off the key drops 8 s to 25 dB.
+    // Measured: both key frames identical to the key pose's (infinite PSNR: the keys are clear of
+    // the ground, so nothing lifts them); a tenth of a second before the key, 26.3 dB.
     const double atKey8 = psnr(frame("flight.txt", 8.0), frame("key8.txt", 8.0));
     const double nearKey8 = psnr(frame("flight.txt", 7.9), frame("key8.txt", 8.0));
     const double atKey16 = psnr(frame("flight.txt", 16.0), frame("key16.txt", 16.0));
     std::printf("PSNR at the key of 8 s %.1f dB (0.1 s before it %.1f dB), at the key of 16 s %.1f dB\n", atKey8,
                 nearKey8, atKey16);
-    EXPECT_GE(atKey8, 38.0);
+    EXPECT_GE(atKey8, 50.0);
     EXPECT_LT(nearKey8, 35.0);
-    EXPECT_GE(atKey16, 38.0);
+    EXPECT_GE(atKey16, 50.0);
 }
 
 } // namespace

@@ -102,12 +102,14 @@ TEST(FlightPath, CameraReplaysTheFile)
     EXPECT_NEAR(camera.yaw, samples.back().yaw, 1e-3);
 }
 
-// Before the key file and the shared curve, the generator had key poses and a spline of its own;
-// data/startup_flight_before.txt keeps every 15th line of the camera.txt it wrote. Time and eye
-// are unchanged to the last written digit. The point looked at no longer swings back past the
+// Before the key file and the shared curve, the generator had key poses, a spline and a lift of
+// its own; data/startup_flight_before.txt keeps every 15th line of the camera.txt it wrote.
+// Time, x and z are unchanged to the last written digit. y: the lift now fades out completely
+// 0.5 above its limit instead of adding a little everywhere (0.01 a unit above, 0.0025 four
+// above), which moves the eye by up to 0.025. The point looked at no longer swings back past the
 // keys at 24, 59 and 67 s (the curve stops it there instead of overshooting), which turns the
-// view by up to 2.44 degrees of yaw and 0.67 of pitch between 17 and 76 s; elsewhere every line
-// is the same.
+// view by up to 2.44 degrees of yaw and 0.67 of pitch between 17 and 76 s; elsewhere the angles
+// follow the eye's height only (pitch within 0.07 degrees).
 TEST(FlightPath, MatchesTheFormerFlightWithinItsStatedChange)
 {
     const std::vector<FlightSample> samples = startupFlight();
@@ -116,24 +118,22 @@ TEST(FlightPath, MatchesTheFormerFlightWithinItsStatedChange)
     for (std::string line; std::getline(before, line); ++compared) {
         ASSERT_LT(compared * 15, samples.size());
         const FlightSample& now = samples[compared * 15];
-        const std::string nowLine = flightText({now});
-        std::istringstream nowWords(nowLine), beforeWords(line);
+        std::istringstream nowWords(flightText({now})), beforeWords(line);
         std::string words[2][6];
         for (int k = 0; k < 6; ++k) {
             nowWords >> words[0][k];
             beforeWords >> words[1][k];
         }
         const double time = std::stod(words[1][0]);
-        if (!(time > 17.0 && time < 76.0)) {
-            EXPECT_EQ(nowLine, line + "\n");
-            continue;
-        }
-        for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(words[0][k], words[1][k]) << "time and eye at " << time << " s";
+        EXPECT_EQ(words[0][0], words[1][0]) << "time";
+        EXPECT_EQ(words[0][1], words[1][1]) << "x at " << time << " s";
+        EXPECT_EQ(words[0][3], words[1][3]) << "z at " << time << " s";
+        EXPECT_LE(std::fabs(now.y - std::stod(words[1][2])), 0.02501) << "at " << time << " s";
+        const bool viewChanged = time > 17.0 && time < 76.0;
         double turn = std::fabs(now.yaw - std::stod(words[1][4]));
         turn = std::min(turn, 360.0 - turn);
-        EXPECT_LE(turn, 2.44) << "at " << time << " s";
-        EXPECT_LE(std::fabs(now.pitch - std::stod(words[1][5])), 0.68) << "at " << time << " s";
+        EXPECT_LE(turn, viewChanged ? 2.44 : 1.5e-4) << "at " << time << " s";
+        EXPECT_LE(std::fabs(now.pitch - std::stod(words[1][5])), viewChanged ? 0.68 : 0.07) << "at " << time << " s";
     }
     EXPECT_EQ(compared, 361u);
 }
