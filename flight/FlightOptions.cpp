@@ -17,6 +17,7 @@ const char* flightUsage()
            "  --rate N            samples per second (default 100)\n"
            "  --constant-speed    re-time the flight so the eye moves at one speed\n"
            "  --map FILE.png      also draw the flight over the island, from above\n"
+           "  --map-size PIXELS   the map's longer side (default 800)\n"
            "  --smooth RECORDING  smooth a recording (camera_recorded.txt) instead of reading keys\n"
            "  --thin SECONDS      with --smooth: keep recorded poses at least this far apart (default 0.5)\n"
            "  --height-map FILE   the island's height map (default textures/level1.png)\n"
@@ -36,7 +37,7 @@ bool parseFlightOptions(int argc, char** argv, FlightOptions& options, std::stri
             continue;
         }
         const bool takesValue = option == "--out" || option == "--rate" || option == "--map" || option == "--smooth" ||
-                                option == "--thin" || option == "--height-map";
+                                option == "--thin" || option == "--height-map" || option == "--map-size";
         if (!takesValue) {
             if (option.size() > 1 && option[0] == '-') {
                 error = "unknown option " + option;
@@ -69,6 +70,12 @@ bool parseFlightOptions(int argc, char** argv, FlightOptions& options, std::stri
                 return false;
             }
             options.rate = static_cast<int>(number);
+        } else if (option == "--map-size") {
+            if (!parseNumber(value, number) || number != std::floor(number) || number < 100 || number > 8192) {
+                error = "--map-size needs a whole number of pixels from 100 to 8192, not " + value;
+                return false;
+            }
+            options.mapSize = static_cast<int>(number);
         } else if (option == "--thin") {
             if (!parseNumber(value, number) || number < 0.0 || number > 60.0) {
                 error = "--thin needs seconds from 0 to 60, not " + value;

@@ -10,6 +10,7 @@ struct FlightOptions {
     std::string mapFile;                          // --map: the PNG map; empty = none
     std::string heightMap = "textures/level1.png";// ground for the clearance and the map
     int rate = 100;                               // samples per second
+    int mapSize = 800;                            // --map-size: the map's longer side in pixels
     bool constantSpeed = false;                   // re-time to one speed
     double thinningGap = 0.5;                     // --thin: seconds between kept recorded poses
     bool help = false;

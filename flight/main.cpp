@@ -60,8 +60,7 @@ int main(int argc, char** argv)
     FlightOptions options;
     std::string error;
     if (!parseFlightOptions(argc, argv, options, error)) {
-        say(error);
-        std::fputs(flightUsage(), stderr);
+        say(error + " (tovrin-flight --help tells the options)");
         return badInput;
     }
     if (options.help) {
@@ -109,7 +108,7 @@ int main(int argc, char** argv)
 
     std::string map;
     if (!options.mapFile.empty()) {
-        const MapLayout layout = MapLayout::around(samples, 800);
+        const MapLayout layout = MapLayout::around(samples, options.mapSize);
         const double duration = samples.back().time - samples.front().time;
         const double arrowSeconds = duration > 100.0 ? duration / 20.0 : 5.0;
         map = drawFlightMap(samples, keys, ground, layout, arrowSeconds, error);

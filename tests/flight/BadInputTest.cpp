@@ -62,6 +62,10 @@ const BadInput rows[] = {
      "tovrin-flight: cannot write /dev/null: it is not a regular file\n"},
     {"FlightFolderMissing", good, {"keys.txt", "--out", "nowhere/flight.txt"},
      "tovrin-flight: cannot write nowhere/flight.txt: the folder nowhere does not exist\n"},
+    {"RateNotWhole", good, {"keys.txt", "--rate", "29.97"},
+     "tovrin-flight: --rate needs a whole number of samples per second from 1 to 1000, not 29.97 (tovrin-flight --help tells the options)\n"},
+    {"MapTooSmall", good, {"keys.txt", "--map-size", "50"},
+     "tovrin-flight: --map-size needs a whole number of pixels from 100 to 8192, not 50 (tovrin-flight --help tells the options)\n"},
     {"MapIsAFolder", good, {"keys.txt", "--map", "out/folder"},
      "tovrin-flight: cannot write out/folder: it is not a regular file\n"},
 };
