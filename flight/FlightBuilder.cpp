@@ -2,6 +2,7 @@
 // clearance lift with its report, and the camera's angle conventions on the way out.
 #include "FlightBuilder.h"
 
+#include "ConstantSpeedClock.h"
 #include "FlightCurve.h"
 
 #include <algorithm>
@@ -28,45 +29,6 @@ double unwrapYaw(double yaw, double previous)
         step += 360.0;
     return previous + step;
 }
-
-// Curve time for each output time when the eye is to move at one speed: the eye curve's arc
-// length, tabulated finely, is shared out evenly over the flight's duration.
-class ConstantSpeedClock {
-public:
-    ConstantSpeedClock(const FlightCurve& eye, double first, double last) : first(first), last(last)
-    {
-        const int steps = std::max(1000, static_cast<int>((last - first) * 1000.0));
-        FlightPoint previous = eye.at(first);
-        times.push_back(first);
-        distances.push_back(0.0);
-        for (int k = 1; k <= steps; ++k) {
-            const double time = first + (last - first) * k / steps;
-            const FlightPoint point = eye.at(time);
-            times.push_back(time);
-            distances.push_back(distances.back() + length(point - previous));
-            previous = point;
-        }
-    }
-    double curveTime(double time) const
-    {
-        const double total = distances.back();
-        if (total <= 0.0)
-            return time;
-        const double wanted = total * (time - first) / (last - first);
-        const size_t k = std::lower_bound(distances.begin(), distances.end(), wanted) - distances.begin();
-        if (k == 0)
-            return first;
-        if (k >= distances.size())
-            return last;
-        const double span = distances[k] - distances[k - 1];
-        const double part = span > 0.0 ? (wanted - distances[k - 1]) / span : 0.0;
-        return times[k - 1] + part * (times[k] - times[k - 1]);
-    }
-
-private:
-    double first, last;
-    std::vector<double> times, distances;
-};
 
 // One value a key, as a curve of its own (angles travel as the x of a point).
 std::unique_ptr<FlightCurve> angleCurve(const std::vector<double>& times, const std::vector<double>& values)
