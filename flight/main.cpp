@@ -17,6 +17,8 @@ namespace {
 
 const int badInput = 2;
 const int writeFailed = 1;
+// Ten million samples: 28 hours at 100 a second, about 500 MB of text.
+const double kMostSamples = 1e7;
 
 void say(const std::string& line)
 {
@@ -100,6 +102,16 @@ int main(int argc, char** argv)
              input.c_str(), keys.size(), recorded.size(), options.thinningGap, farthest, at);
     }
 
+    // Samples are held in memory and written at once: a duration typed with a few digits too
+    // many would otherwise end in an allocation failure.
+    const double sampleCount = (keys.back().time - keys.front().time) * options.rate + 2;
+    if (sampleCount > kMostSamples) {
+        char reason[160];
+        std::snprintf(reason, sizeof reason, "%s: %g s at %d a second would be %.0f samples; at most %.0f", input.c_str(),
+                      keys.back().time - keys.front().time, options.rate, sampleCount, kMostSamples);
+        say(reason);
+        return badInput;
+    }
     FlightSettings settings;
     settings.rate = options.rate;
     settings.constantSpeed = options.constantSpeed;

@@ -51,6 +51,8 @@ const BadInput rows[] = {
      "tovrin-flight: keys.txt:3: the eye (y 3) is under the ground there (y 5.19)\n"},
     {"EyeUnderWater", good + "3 12.5 -0.5 40 yaw 0 0\n", {},
      "tovrin-flight: keys.txt:3: the eye (y -0.5) is under the water there (y 0)\n"},
+    {"FlightTooLong", good + "1e9 12.5 4 30 yaw 180 0\n", {},
+     "tovrin-flight: keys.txt: 1e+09 s at 100 a second would be 100000000002 samples; at most 10000000\n"},
     {"MissingKeyFile", good, {"none.txt"}, "tovrin-flight: none.txt: cannot read: No such file or directory\n"},
     {"RecordingLineCut", "0 12.5 4 40 180 0\n0.5 12.5 4 39 180\n", {"--smooth", "rec.txt"},
      "tovrin-flight: rec.txt:2: expected six numbers 'time x y z yaw pitch', found 5 values\n"},
