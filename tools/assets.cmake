@@ -7,18 +7,25 @@ add_library(tovrin_asset_lib STATIC
   ${CMAKE_CURRENT_LIST_DIR}/IslandShape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TerrainTextures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlantTextures.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PlantMesh.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FlightPath.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/PlantMesh.cpp)
 target_include_directories(tovrin_asset_lib PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_compile_options(tovrin_asset_lib PRIVATE -Wall -Wextra)
 # The generators run inside every build; optimise them even in debug builds.
 target_compile_options(tovrin_asset_lib PRIVATE -O2)
 target_link_libraries(tovrin_asset_lib PUBLIC Threads::Threads)
 
-foreach(generator make_textures make_plant make_flight)
+foreach(generator make_textures make_plant)
   add_executable(${generator} ${CMAKE_CURRENT_LIST_DIR}/${generator}.cpp)
   target_link_libraries(${generator} PRIVATE tovrin_asset_lib)
 endforeach()
+
+# The flight is made from the key poses in flight_keys.txt by the flight tools' curve and
+# clearance (flight/, the library tovrin-flight uses), over the island's height function.
+add_library(tovrin_start_flight STATIC ${CMAKE_CURRENT_LIST_DIR}/FlightPath.cpp)
+target_compile_options(tovrin_start_flight PRIVATE -Wall -Wextra -O2)
+target_link_libraries(tovrin_start_flight PUBLIC tovrin_asset_lib tovrin_flight_path)
+add_executable(make_flight ${CMAKE_CURRENT_LIST_DIR}/make_flight.cpp)
+target_link_libraries(make_flight PRIVATE tovrin_start_flight)
 
 set(TOVRIN_TEXTURE_FILES
   waterBump2.JPG skysphere2.jpg level1.png
@@ -41,8 +48,8 @@ add_custom_command(OUTPUT ${TOVRIN_RUN_DIR}/models/Tovrin.mesh.xml
   VERBATIM)
 
 add_custom_command(OUTPUT ${TOVRIN_RUN_DIR}/camera.txt
-  COMMAND make_flight ${TOVRIN_RUN_DIR}
-  DEPENDS make_flight
+  COMMAND make_flight ${TOVRIN_RUN_DIR} ${CMAKE_CURRENT_LIST_DIR}/flight_keys.txt
+  DEPENDS make_flight ${CMAKE_CURRENT_LIST_DIR}/flight_keys.txt
   COMMENT "Generating the camera flight ${TOVRIN_RUN_DIR}/camera.txt"
   VERBATIM)
 

@@ -14,6 +14,7 @@ namespace {
 struct Generator {
     const char* program;
     std::vector<std::string> outputs; // relative to the run directory
+    std::string input = "";           // given after the run directory
 };
 
 const std::vector<Generator>& generators()
@@ -26,7 +27,7 @@ const std::vector<Generator>& generators()
           "textures/stone09n.jpg", "textures/stone09b.jpg", "textures/Tovrin.color.jpg", "textures/Tovrin.bump.jpg",
           "textures/Tovrin.normal.jpg"}},
         {TOVRIN_MAKE_PLANT, {"models/Tovrin.mesh.xml"}},
-        {TOVRIN_MAKE_FLIGHT, {"camera.txt"}},
+        {TOVRIN_MAKE_FLIGHT, {"camera.txt"}, " '" + tovrin_test::sourceDir() + "/tools/flight_keys.txt'"},
     };
     return table;
 }
@@ -46,8 +47,8 @@ TEST(Generators, WriteTheSameBytesOnEveryRun)
     int k = 0;
     for (const Generator& generator : generators()) {
         const std::string first = "first/" + std::to_string(k), second = "second/" + std::to_string(k++);
-        ASSERT_EQ(run(generator.program, first), 0) << generator.program;
-        ASSERT_EQ(run(generator.program, second), 0) << generator.program;
+        ASSERT_EQ(run(generator.program, first + generator.input), 0) << generator.program;
+        ASSERT_EQ(run(generator.program, second + generator.input), 0) << generator.program;
         for (const std::string& output : generator.outputs) {
             const std::string bytes = tovrin_test::readFile(first + "/" + output);
             EXPECT_FALSE(bytes.empty()) << output;
@@ -61,6 +62,6 @@ TEST(Generators, FailWithoutADirectoryOrWhenTheyCannotWrite)
     tovrin_test::writeFile("blocked", "a file where the run directory should be");
     for (const Generator& generator : generators()) {
         EXPECT_EQ(run(generator.program, ""), 2) << generator.program << " without an argument";
-        EXPECT_EQ(run(generator.program, "blocked"), 1) << generator.program << " into a file";
+        EXPECT_EQ(run(generator.program, "blocked" + generator.input), 1) << generator.program << " into a file";
     }
 }

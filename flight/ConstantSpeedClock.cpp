@@ -1,0 +1,35 @@
+// ConstantSpeedClock: the arc-length table and its inverse by linear interpolation.
+#include "ConstantSpeedClock.h"
+
+#include <algorithm>
+
+ConstantSpeedClock::ConstantSpeedClock(const FlightCurve& eye, double first, double last) : first(first), last(last)
+{
+    const int steps = std::max(1000, static_cast<int>((last - first) * 1000.0));
+    FlightPoint previous = eye.at(first);
+    times.push_back(first);
+    distances.push_back(0.0);
+    for (int k = 1; k <= steps; ++k) {
+        const double time = first + (last - first) * k / steps;
+        const FlightPoint point = eye.at(time);
+        times.push_back(time);
+        distances.push_back(distances.back() + length(point - previous));
+        previous = point;
+    }
+}
+
+double ConstantSpeedClock::curveTime(double time) const
+{
+    const double total = distances.back();
+    if (total <= 0.0)
+        return time;
+    const double wanted = total * (time - first) / (last - first);
+    const size_t k = std::lower_bound(distances.begin(), distances.end(), wanted) - distances.begin();
+    if (k == 0)
+        return first;
+    if (k >= distances.size())
+        return last;
+    const double span = distances[k] - distances[k - 1];
+    const double part = span > 0.0 ? (wanted - distances[k - 1]) / span : 0.0;
+    return times[k - 1] + part * (times[k] - times[k - 1]);
+}

@@ -1,0 +1,19 @@
+// ConstantSpeedClock: re-times a flight so that the eye moves at one speed: for each flight time
+// the time on the eye's curve where that share of the path's length is reached.
+#pragma once
+
+#include "FlightCurve.h"
+
+#include <vector>
+
+class ConstantSpeedClock {
+public:
+    // Tabulates the arc length of `eye` from `first` to `last` (1000 steps a second, 1000 at least).
+    ConstantSpeedClock(const FlightCurve& eye, double first, double last);
+    // The curve time for flight time `time` in [first, last]; `time` itself if the eye stands still.
+    double curveTime(double time) const;
+
+private:
+    double first, last;
+    std::vector<double> times, distances;  // the table: curve time and path length up to it
+};

@@ -1,0 +1,31 @@
+// FlightCurve: the one curve of the flight tools. A cubic Hermite curve in time through key
+// points at their key times (the start-up flight's generator and tovrin-flight both use it).
+#pragma once
+
+#include "FlightPoint.h"
+
+#include <vector>
+
+class FlightCurve {
+public:
+    // `times` strictly increasing, one point per time, at least two. The velocity at an inner key
+    // is the Catmull-Rom slope between its neighbours; the curve leaves the first key at the
+    // speed of the first stretch and comes to rest on the last. Velocities are then limited so
+    // that, within each stretch, the motion along its chord never stops or turns back: no
+    // overshoot into loops and no cusps, however close two keys lie.
+    FlightCurve(std::vector<double> times, std::vector<FlightPoint> points);
+
+    // The point at `time`; times outside the keys' range give the first or last key.
+    FlightPoint at(double time) const;
+    // Velocity (units per second) at `time`, from the same polynomial as `at`.
+    FlightPoint velocityAt(double time) const;
+    // Keys whose velocity the limit reduced or stopped (indices), for reports and tests.
+    const std::vector<int>& limitedKeys() const { return limited; }
+
+private:
+    int stretchOf(double time) const;
+    std::vector<double> times;
+    std::vector<FlightPoint> points;
+    std::vector<FlightPoint> velocities;
+    std::vector<int> limited;
+};

@@ -1,0 +1,96 @@
+// FlightOptions: options with a value take it as the next word; numbers through parseNumber.
+#include "FlightOptions.h"
+
+#include "foundation/NumberText.h"
+
+#include <cmath>
+
+const char* flightUsage()
+{
+    return "usage: tovrin-flight [options] KEYS\n"
+           "       tovrin-flight [options] --smooth RECORDING\n"
+           "Writes a smooth flight in camera.txt's format through key poses (or through a recorded flight).\n"
+           "KEYS: one key pose a line, '#' starts a comment:\n"
+           "  TIME X Y Z at TX TY TZ        eye at X Y Z looking at the point TX TY TZ\n"
+           "  TIME X Y Z yaw YAW PITCH      eye at X Y Z with the camera's yaw and pitch (degrees)\n"
+           "  --out FILE          the flight (default flight.txt)\n"
+           "  --rate N            samples per second (default 100)\n"
+           "  --constant-speed    re-time the flight so the eye moves at one speed\n"
+           "  --map FILE.png      also draw the flight over the island, from above\n"
+           "  --map-size PIXELS   the map's longer side (default 800)\n"
+           "  --smooth RECORDING  smooth a recording (camera_recorded.txt) instead of reading keys\n"
+           "  --thin SECONDS      with --smooth: keep recorded poses at least this far apart (default 0.5)\n"
+           "  --height-map FILE   the island's height map (default textures/level1.png)\n"
+           "Run it in the run directory; then: tovrin-render --flight FILE\n";
+}
+
+bool parseFlightOptions(int argc, char** argv, FlightOptions& options, std::string& error)
+{
+    for (int k = 1; k < argc; ++k) {
+        const std::string option = argv[k];
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+            return true;
+        }
+        if (option == "--constant-speed") {
+            options.constantSpeed = true;
+            continue;
+        }
+        const bool takesValue = option == "--out" || option == "--rate" || option == "--map" || option == "--smooth" ||
+                                option == "--thin" || option == "--height-map" || option == "--map-size";
+        if (!takesValue) {
+            if (option.size() > 1 && option[0] == '-') {
+                error = "unknown option " + option;
+                return false;
+            }
+            if (!options.keyFile.empty()) {
+                error = "one key file only (" + options.keyFile + " and " + option + ")";
+                return false;
+            }
+            options.keyFile = option;
+            continue;
+        }
+        if (k + 1 >= argc || argv[k + 1][0] == '\0') {
+            error = option + " needs a value";
+            return false;
+        }
+        const std::string value = argv[++k];
+        double number = 0.0;
+        if (option == "--out")
+            options.outputFile = value;
+        else if (option == "--map")
+            options.mapFile = value;
+        else if (option == "--smooth")
+            options.recording = value;
+        else if (option == "--height-map")
+            options.heightMap = value;
+        else if (option == "--rate") {
+            if (!parseNumber(value, number) || number != std::floor(number) || number < 1 || number > 1000) {
+                error = "--rate needs a whole number of samples per second from 1 to 1000, not " + value;
+                return false;
+            }
+            options.rate = static_cast<int>(number);
+        } else if (option == "--map-size") {
+            if (!parseNumber(value, number) || number != std::floor(number) || number < 100 || number > 8192) {
+                error = "--map-size needs a whole number of pixels from 100 to 8192, not " + value;
+                return false;
+            }
+            options.mapSize = static_cast<int>(number);
+        } else if (option == "--thin") {
+            if (!parseNumber(value, number) || number < 0.0 || number > 60.0) {
+                error = "--thin needs seconds from 0 to 60, not " + value;
+                return false;
+            }
+            options.thinningGap = number;
+        }
+    }
+    if (options.keyFile.empty() == options.recording.empty()) {
+        error = options.keyFile.empty() ? "no key file given" : "a key file and --smooth exclude each other";
+        return false;
+    }
+    if (!options.mapFile.empty() && options.mapFile == options.outputFile) {
+        error = "the map and the flight cannot both be " + options.mapFile;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,69 @@
+// HeightMap: decoded through Cairo (which the map draws with): h = R + (G - 0.5) / 255 in 0-1,
+// world y = 8 h - 2, texel (i, j) centred on x = (i + 0.5) / width * 25, z likewise.
+#include "HeightMap.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// The lowest height the map can hold: the sea floor, which the square's edges reach.
+constexpr float kSeaFloor = -2.0f;
+
+} // namespace
+
+bool HeightMap::load(const std::string& path, std::string& error)
+{
+    cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+    const cairo_status_t status = cairo_surface_status(image);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = path + ": cannot read the height map: " + cairo_status_to_string(status);
+        cairo_surface_destroy(image);
+        return false;
+    }
+    width = cairo_image_surface_get_width(image);
+    height = cairo_image_surface_get_height(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    heights.resize(static_cast<size_t>(width) * height);
+    for (int row = 0; row < height; ++row) {
+        const uint32_t* pixels = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(row) * stride);
+        for (int column = 0; column < width; ++column) {
+            const double red = ((pixels[column] >> 16) & 0xff) / 255.0;
+            const double green = ((pixels[column] >> 8) & 0xff) / 255.0;
+            const double h = red + (green - 0.5) / 255.0;
+            heights[static_cast<size_t>(row) * width + column] = static_cast<float>(8.0 * h - 2.0);
+        }
+    }
+    cairo_surface_destroy(image);
+    if (width == 0 || height == 0) {
+        error = path + ": the height map is empty";
+        return false;
+    }
+    return true;
+}
+
+float HeightMap::texel(int column, int row) const
+{
+    if (column < 0 || row < 0 || column >= width || row >= height)
+        return kSeaFloor;
+    return heights[static_cast<size_t>(row) * width + column];
+}
+
+float HeightMap::heightAt(float x, float z) const
+{
+    if (heights.empty())
+        return kSeaFloor;
+    const double u = x / kWorldSize * width - 0.5;
+    const double v = z / kWorldSize * height - 0.5;
+    const double column = std::floor(u), row = std::floor(v);
+    const double fu = u - column, fv = v - row;
+    const int i = static_cast<int>(std::clamp(column, -2.0, double(width)));
+    const int j = static_cast<int>(std::clamp(row, -2.0, double(height)));
+    const double top = texel(i, j) * (1 - fu) + texel(i + 1, j) * fu;
+    const double bottom = texel(i, j + 1) * (1 - fu) + texel(i + 1, j + 1) * fu;
+    return static_cast<float>(top * (1 - fv) + bottom * fv);
+}

@@ -1,0 +1,22 @@
+// Test helpers for tovrin-flight: a run of the real program in the test's working directory,
+// with its exit status and both output streams.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace flight_test {
+
+struct FlightRunResult {
+    int exitStatus = -1;       // exit code, or 128 + signal
+    std::string output;        // standard output
+    std::string errorOutput;   // standard error
+};
+
+// Runs tovrin-flight with `arguments` (the height map given as the run directory's) and waits.
+FlightRunResult runFlight(const std::vector<std::string>& arguments);
+
+// The files in `folder` (names only, sorted).
+std::vector<std::string> filesIn(const std::string& folder);
+
+} // namespace flight_test
