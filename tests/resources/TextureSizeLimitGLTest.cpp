@@ -33,8 +33,8 @@ void appendChunk(std::string& png, const std::string& type, const std::string& d
     appendBigEndian32(png, static_cast<std::uint32_t>(data.size()));
     const std::string typed = type + data;
     png += typed;
-    appendBigEndian32(png, static_cast<std::uint32_t>(
-                               crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+    appendBigEndian32(png, static_cast<std::uint32_t>(crc));
 }
 
 // An 8-bit PNG whose header says width x height (colour type 0 grey, 2 RGB, 6 RGBA; 16-bit if
@@ -80,6 +80,20 @@ std::string craftedJpeg(std::uint16_t width, std::uint16_t height)
     return jpeg;
 }
 
+// A valid 3 x 2 PNG with a gAMA chunk after its header whose length runs far past the file's end.
+std::string chunkPastTheEnd()
+{
+    std::string png = craftedPng(3, 2, 6, 2);
+    const std::string gama("\x00\x2d\x04\x67gAMA\x00\x00\xb1\x8f\x0b\xfc\x61\x05", 16);
+    return png.insert(8 + 25, gama); // after the signature and the IHDR chunk
+}
+
+// One of the image fuzzer's seeds, the inputs it once found faults with among them.
+std::string corpusFile(const std::string& name)
+{
+    return readFile(sourceDir() + "/tests/resources/corpus/" + name);
+}
+
 // A 2 x 2 uncompressed true-colour TGA: a format DevIL reads whose size this system does not check.
 std::string smallTga()
 {
@@ -113,6 +127,7 @@ TEST_F(TextureSizeLimitGLTest, FilesBeyondTheLimitsAreRefusedBeforeDecoding)
 {
     const std::uint32_t side = static_cast<std::uint32_t>(maxSide);
     const std::string sideText = std::to_string(maxSide);
+    const std::string cutShort = "is cut short: its PNG chunks do not reach IEND inside the file";
     const struct {
         const char* what;
         std::string file;
@@ -139,6 +154,13 @@ TEST_F(TextureSizeLimitGLTest, FilesBeyondTheLimitsAreRefusedBeforeDecoding)
         {"PNG signature, then nothing", std::string("\x89PNG\r\n\x1a\n", 8), "has no readable PNG header"},
         {"JPEG start, then nothing", "\xff\xd8\xff\xe0", "has no readable JPEG header"},
         {"TGA", smallTga(), "is neither a PNG nor a JPEG file, so its size cannot be checked before decoding"},
+        {"JPEG whose Huffman counts overrun the table, then a scan before any frame (fuzzer)",
+         corpusFile("huffman_counts_past_table.jpg"), "has no readable JPEG header"},
+        // Chunks that do not reach IEND in the file: DevIL's reader lets libpng read stale bytes without end.
+        {"PNG whose gAMA chunk claims 2.9 MB", chunkPastTheEnd(), cutShort},
+        {"PNG that stops after a tRNS chunk (fuzzer)", corpusFile("stops_after_trns.png"), cutShort},
+        {"PNG cut inside its image data", craftedPng(3, 2, 6, 2).substr(0, 50), cutShort},
+        {"PNG without IEND", craftedPng(3, 2, 6, 2).substr(0, craftedPng(3, 2, 6, 2).size() - 12), cutShort},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -157,7 +179,8 @@ TEST_F(TextureSizeLimitGLTest, FilesBeyondTheLimitsAreRefusedBeforeDecoding)
         EXPECT_EQ(manager.textures.count("crafted"), 0u);
     }
     // A refused texture is missing: its bind is FATAL.
-    EXPECT_EQ(fatalText([&] { manager.bindTexture("crafted"); }), "Texture \"crafted\" could not be found (not loaded?)");
+    EXPECT_EQ(fatalText([&] { manager.bindTexture("crafted"); }),
+              "Texture \"crafted\" could not be found (not loaded?)");
 }
 
 TEST_F(TextureSizeLimitGLTest, ImagesAtTheLimitsLoad)
