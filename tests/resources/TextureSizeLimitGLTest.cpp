@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -220,4 +221,18 @@ TEST_F(TextureSizeLimitGLTest, PathsThatAreNotRegularFilesFailLikeAMissingOne)
                                    "ERROR Could not find texture file \"" + std::string(path) + "\", loading failed.",
                                }));
     }
+}
+
+TEST_F(TextureSizeLimitGLTest, AFileLongerThanTheBoundIsNotRead)
+{
+    // Sparse: 256 MiB and one byte of nothing, refused by its length before a byte is read.
+    writeFile("textures/long.png", "");
+    ASSERT_EQ(truncate("textures/long.png", (off_t(256) << 20) + 1), 0);
+    EXPECT_FALSE(manager.loadTexture("long", "textures/long.png", false));
+    EXPECT_EQ(log.fresh(), (std::vector<std::string>{
+                               "TRACE try to load texture from \"textures/long.png\"",
+                               "ERROR Texture file \"textures/long.png\" is 268435457 bytes long, more than the "
+                               "268435456 bytes an image file may have",
+                               "ERROR Could not find texture file \"textures/long.png\", loading failed.",
+                           }));
 }
