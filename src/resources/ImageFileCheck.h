@@ -16,9 +16,10 @@ public:
     // maxSide: GL_MAX_TEXTURE_SIZE of the context the texture goes to.
     explicit ImageFileCheck(int maxSide, std::uint64_t maxBytes = defaultMaxBytes);
 
-    // The DevIL type to decode the bytes as (IL_PNG or IL_JPG) when the header is readable and
-    // within both limits; otherwise IL_TYPE_UNKNOWN and the reason in `refusal`, worded to follow
-    // the file's name ("is 65536 x 65536 pixels, ...").
+    // The DevIL type to decode the bytes as (IL_PNG or IL_JPG) when the header is readable, the
+    // size within both limits and, for a PNG, every chunk inside the file up to IEND; otherwise
+    // IL_TYPE_UNKNOWN and the reason in `refusal`, worded to follow the file's name ("is 65536 x
+    // 65536 pixels, ...").
     ILenum check(const unsigned char* bytes, std::size_t size, std::string& refusal) const;
 
     // The reason a file of `size` bytes is not even read, or empty if it may be.
