@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -87,7 +88,7 @@ Camera::Camera()
     , yaw(startYaw)
     , pitch(startPitch)
 {
-    playbackStream.open(playbackFileName);
+    openPlayback();
     startTime = glfwGetTime();
 }
 
@@ -107,11 +108,20 @@ void Camera::setMode(int32_t newMode)
     if (newMode == recordMode)
         recordStream.open(recordFileName, std::ios::out | std::ios::trunc);
     else if (newMode == playbackMode)
-        playbackStream.open(playbackFileName);
+        openPlayback();
 
     nextSampleTime = 0.0;
     mode = newMode;
     startTime = glfwGetTime();
+}
+
+void Camera::openPlayback()
+{
+    // Only a regular file is a flight: opening a FIFO would wait for a writer (no frame, no Esc),
+    // and a directory or device holds no samples. Anything else stays unopened, read as a missing file.
+    std::error_code error;
+    if (std::filesystem::is_regular_file(playbackFileName, error))
+        playbackStream.open(playbackFileName);
 }
 
 void Camera::update()

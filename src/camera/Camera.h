@@ -62,6 +62,8 @@ private:
     Camera();
     Camera(const Camera&) = delete;
     Camera& operator=(const Camera&) = delete;
+    // Opens playbackFileName for replay if it is a regular file; leaves the stream closed otherwise.
+    void openPlayback();
 
     std::ofstream recordStream;  // camera_recorded.txt while recording
     std::ifstream playbackStream; // playbackFileName while replaying

@@ -4,10 +4,15 @@
 
 #include "foundation/Logger.h"
 #include "resources/GLError.h"
+#include "resources/ImageFileCheck.h"
 
 #include <IL/il.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,15 +34,55 @@ bool hasAlpha(ILint format)
     return format == IL_RGBA || format == IL_BGRA || format == IL_LUMINANCE_ALPHA || format == IL_ALPHA;
 }
 
-// Decodes an image file into a new bound DevIL image; false (and no image left) if DevIL cannot load it.
-bool decodeImage(const std::string& path, ILuint& image)
+// The whole of a regular file, or nothing: false for a missing or unreadable path and for a
+// directory, FIFO or device (opened without waiting, so a FIFO with no writer cannot hang start-up),
+// and false with `refusal` set for a file longer than the check allows.
+bool readImageFile(const std::string& path, const ImageFileCheck& check, std::vector<unsigned char>& bytes,
+                   std::string& refusal)
 {
-    ilGenImages(1, &image);
-    ilBindImage(image);
-    if (ilLoadImage(path.c_str()))
-        return true;
-    ilDeleteImages(1, &image);
-    Logger::instance().log(Logger::ERROR, "Could not find texture file \"" + path + "\", loading failed.");
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    struct stat status;
+    bool whole = fstat(file, &status) == 0 && S_ISREG(status.st_mode);
+    if (whole)
+        refusal = check.lengthRefusal(static_cast<std::uint64_t>(status.st_size));
+    if (whole && refusal.empty()) {
+        bytes.resize(static_cast<size_t>(status.st_size));
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got = read(file, bytes.data() + done, bytes.size() - done);
+            if (got <= 0) // a file cut short while read is as unreadable as a missing one
+                break;
+            done += static_cast<size_t>(got);
+        }
+        whole = done == bytes.size();
+    }
+    close(file);
+    return whole && refusal.empty();
+}
+
+// Decodes an image file into a new bound DevIL image once its header has passed the size check;
+// false (and no image left) if the file cannot be read, is refused, or DevIL cannot load it.
+bool decodeImage(const std::string& path, const ImageFileCheck& check, ILuint& image)
+{
+    Logger& logger = Logger::instance();
+    std::vector<unsigned char> bytes;
+    std::string refusal;
+    ILenum type = IL_TYPE_UNKNOWN;
+    if (readImageFile(path, check, bytes, refusal))
+        type = check.check(bytes.data(), bytes.size(), refusal);
+    if (!refusal.empty())
+        logger.log(Logger::ERROR, "Texture file \"" + path + "\" " + refusal);
+
+    if (type != IL_TYPE_UNKNOWN) {
+        ilGenImages(1, &image);
+        ilBindImage(image);
+        if (ilLoadL(type, bytes.data(), static_cast<ILuint>(bytes.size())))
+            return true;
+        ilDeleteImages(1, &image);
+    }
+    logger.log(Logger::ERROR, "Could not find texture file \"" + path + "\", loading failed.");
     return false;
 }
 
@@ -107,6 +152,7 @@ TextureManager& TextureManager::instance()
 void TextureManager::fillUnitList()
 {
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &unitCount);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
     for (GLint unit = 0; unit < unitCount; ++unit)
         freeUnits.push_back(unit);
     Logger::instance().log(Logger::DEBUG, std::to_string(unitCount) + " texture units available");
@@ -127,7 +173,7 @@ bool TextureManager::loadTexture(const std::string& name, const std::string& pat
 
     ILuint image = 0;
     ILint format = 0;
-    if (!decodeImage(path, image) || !convertForUpload(path, image, format))
+    if (!decodeImage(path, ImageFileCheck(maxTextureSize), image) || !convertForUpload(path, image, format))
         return false;
     const GLuint texture = uploadImage(image, format, srgb);
 

@@ -13,8 +13,9 @@ public:
     // The one manager, created on first use and destroyed at process exit.
     static TextureManager& instance();
 
-    // Loads an image file into a new mipmapped texture under name (sRGB storage if srgb);
-    // false if the file cannot be loaded, and nothing is registered then.
+    // Loads an image file into a new mipmapped texture under name (sRGB storage if srgb); false if
+    // the file cannot be loaded or its header gives a size GL cannot take (more than GL_MAX_TEXTURE_SIZE
+    // a side, over 256 MiB decoded), and nothing is registered then.
     bool loadTexture(const std::string& name, const std::string& path, bool srgb);
     // Binds the named texture to a free unit (or returns the unit it already holds); FATAL for an unknown name.
     GLint bindTexture(const std::string& name);
@@ -32,6 +33,7 @@ public:
     std::map<std::string, GLuint> textures; // texture name -> GL texture
     std::map<std::string, GLint> units;     // texture name -> unit it is bound to, -1 if none
     std::list<GLint> freeUnits;             // free units: taken from the front, given back at the back
+    GLint maxTextureSize = 0;               // GL_MAX_TEXTURE_SIZE, read with the unit count: larger images are refused
 
     TextureManager(const TextureManager&) = delete;
     TextureManager& operator=(const TextureManager&) = delete;

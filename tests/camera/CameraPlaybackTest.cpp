@@ -1,11 +1,19 @@
 // Camera playback tests: replaying camera.txt against the window library's clock (held still and
-// stepped by the test), restarts, unreadable samples, a missing file, and a recorded flight replayed.
+// stepped by the test), restarts, unreadable samples, a missing file or one that is not a regular
+// file, and a recorded flight replayed.
 #include "camera/CameraTestSupport.h"
 
 #include "support/TestMatrices.h"
 #include "support/TestPaths.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 using namespace camera_test;
@@ -127,6 +135,63 @@ TEST(Camera, PlaybackWithoutAFileKeepsTheLastSampleRead)
     setClock(3.0);
     camera.update();
     expectPose(camera, {4, 5, 6, 70, -10});
+}
+
+TEST(Camera, PlaybackOfAFlightThatIsNotARegularFileReadsNothing)
+{
+    // A FIFO gets a writer that feeds it one sample (due after the clock's time) whenever it can
+    // be opened for writing, that is while anything has it open for reading: a camera that opened
+    // it would wait for that writer and then show the sample.
+    const struct {
+        const char* what;
+        int (*make)();
+    } cases[] = {
+        {"FIFO", [] { return mkfifo("camera.txt", 0600); }},
+        {"directory", [] { return mkdir("camera.txt", 0700); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove("camera.txt");
+        ASSERT_EQ(c.make(), 0);
+        std::atomic<bool> stop{false}, finished{false};
+        std::thread feeder;
+        if (std::string(c.what) == "FIFO")
+            feeder = std::thread([&stop, &finished] {
+                for (;;) {
+                    const int fifo = open("camera.txt", O_WRONLY);
+                    if (fifo < 0 || stop)
+                        break;
+                    // A reader that does not read must not block the writer.
+                    fcntl(fifo, F_SETFL, O_NONBLOCK);
+                    const char sample[] = "5 4 5 6 70 -10\n";
+                    (void)!write(fifo, sample, sizeof sample - 1);
+                    close(fifo);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                finished = true;
+            });
+
+        // Both ways into playback: the camera's construction (first row) and a mode change.
+        setClock(0.0);
+        Camera& camera = Camera::instance();
+        camera.setMode(Camera::playbackMode);
+        setClock(1.0);
+        camera.update();
+        expectPose(camera, {0, 0, 0, 0, 0});
+
+        if (feeder.joinable()) {
+            // Open the FIFO for reading until the feeder's waiting open has returned and it has ended.
+            stop = true;
+            while (!finished) {
+                const int reader = open("camera.txt", O_RDONLY | O_NONBLOCK);
+                if (reader >= 0)
+                    close(reader);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            feeder.join();
+        }
+        rmdir("camera.txt");
+    }
 }
 
 TEST(Camera, ARecordedFlightReplays)

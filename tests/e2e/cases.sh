@@ -127,16 +127,18 @@ stops_at_an_unreadable_shader() {
 case_missing_shader_stops_at_its_row()   { stops_at_an_unreadable_shader 'rm shaders/water.fs'                 shaders/water.fs; }
 case_shader_directory_stops_at_its_row() { stops_at_an_unreadable_shader 'make_directory_of shaders/water.vs' shaders/water.vs; }
 
-# An image that cannot be loaded (missing, or a directory of that name; a JPEG and a PNG decoder):
-# start-up goes on after one ERROR line; the first frame, whose terrain binds that texture, ends the
-# program with the FATAL report (thrown from inside the traversal).
+# An image that cannot be loaded (missing, or a directory of that name; a JPEG and a PNG decoder;
+# a header claiming more pixels than GL takes, whose cause line comes first): start-up goes on
+# after the ERROR line(s); the first frame, whose terrain binds that texture, ends the program
+# with the FATAL report (thrown from inside the traversal), no signal.
 unloadable_image_ends_the_first_frame() {
-  local break_data="$1" path="$2" name="$3"
+  local break_data="$1" path="$2" name="$3" cause="${4:+$4
+}"
   setup_run_dir_copy
   eval "$break_data"
   run_tovrin 300
   expect_status 1
-  expect_file_text log.txt "ERROR Could not find texture file \"$path\", loading failed.
+  expect_file_text log.txt "${cause}ERROR Could not find texture file \"$path\", loading failed.
 FATAL Texture \"$name\" could not be found (not loaded?)"
   expect_last_line stderr.txt "FATAL Texture \"$name\" could not be found (not loaded?)"
   expect_file_text stdout.txt ""
@@ -148,6 +150,8 @@ FATAL Texture \"$name\" could not be found (not loaded?)"
 case_missing_image_ends_the_first_frame()   { unloadable_image_ends_the_first_frame 'rm textures/stone09b.jpg'                textures/stone09b.jpg terrain_detail3_bump; }
 case_image_directory_ends_the_first_frame() { unloadable_image_ends_the_first_frame 'make_directory_of textures/stone09b.jpg' textures/stone09b.jpg terrain_detail3_bump; }
 case_png_directory_ends_the_first_frame()   { unloadable_image_ends_the_first_frame 'make_directory_of textures/level1.png'   textures/level1.png   heightmap; }
+case_huge_height_map_ends_the_first_frame() { unloadable_image_ends_the_first_frame 'craft_huge_png textures/level1.png 65536 65536 4' textures/level1.png heightmap \
+  'ERROR Texture file "textures/level1.png" is 65536 x 65536 pixels, more than the 16384 per side GL takes'; }
 
 # Keys through the X server: F5 starts a recording from the playback pose, W held for a second
 # (and over at least two frames) flies along the view direction, F6 and Esc end it. Frames are
@@ -256,6 +260,7 @@ case_runs_without_the_sound()           { runs_with_broken_data 'rm sounds/jungl
 case_runs_with_the_sound_a_directory()  { runs_with_broken_data 'make_directory_of sounds/jungleNoise.mp3' "$sound_not_found" ''; }
 case_runs_without_the_flight()          { runs_with_broken_data 'rm camera.txt'                            ''                 ''; }
 case_runs_with_the_flight_a_directory() { runs_with_broken_data 'make_directory_of camera.txt'             ''                 ''; }
+case_runs_with_the_flight_a_fifo()      { runs_with_broken_data 'rm camera.txt && mkfifo camera.txt'      ''                 ''; }
 
 # Sinks the program cannot write, one row each (a directory where the file would be): log.txt, whose
 # lines the Logger drops without a word, and camera_recorded.txt, whose samples free flight drops.

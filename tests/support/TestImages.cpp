@@ -96,8 +96,8 @@ GLuint textureOnUnit(GLint unit)
 
 void loadFirstTexture()
 {
-    writeFile("textures/first.ppm", "P6\n2 2\n255\n" + std::string(12, '\x40'));
-    ASSERT_TRUE(TextureManager::instance().loadTexture("first", "textures/first.ppm", false));
+    writeStbImage("textures/first.png", 2, 2, 3, Pixels(2 * 2 * 3, 0x40));
+    ASSERT_TRUE(TextureManager::instance().loadTexture("first", "textures/first.png", false));
 }
 
 } // namespace tovrin_test

@@ -1,0 +1,34 @@
+// The check an image file's bytes pass before DevIL decodes them: format and size read from the
+// header alone, against the largest texture side GL takes and a bound on the decoded size.
+#pragma once
+
+#include <IL/il.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class ImageFileCheck {
+public:
+    // Decoded images (and files) above this many bytes are refused whatever GL allows: 256 MiB.
+    static constexpr std::uint64_t defaultMaxBytes = std::uint64_t(256) << 20;
+
+    // maxSide: GL_MAX_TEXTURE_SIZE of the context the texture goes to.
+    explicit ImageFileCheck(int maxSide, std::uint64_t maxBytes = defaultMaxBytes);
+
+    // The DevIL type to decode the bytes as (IL_PNG or IL_JPG) when the header is readable, the
+    // size within both limits and, for a PNG, every chunk inside the file up to IEND; otherwise
+    // IL_TYPE_UNKNOWN and the reason in `refusal`, worded to follow the file's name ("is 65536 x
+    // 65536 pixels, ...").
+    ILenum check(const unsigned char* bytes, std::size_t size, std::string& refusal) const;
+
+    // The reason a file of `size` bytes is not even read, or empty if it may be.
+    std::string lengthRefusal(std::uint64_t size) const;
+
+private:
+    // Whether an image of that size, pixelBytes a pixel once decoded, is within both limits.
+    bool withinLimits(std::uint64_t width, std::uint64_t height, std::uint64_t pixelBytes) const;
+
+    int maxSide;
+    std::uint64_t maxBytes;
+};

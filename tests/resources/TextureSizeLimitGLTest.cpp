@@ -1,0 +1,238 @@
+// Image files whose header claims more than GL or memory can take: crafted PNG and JPEG headers of
+// about a kilobyte, and a valid PNG one pixel wider than GL allows, are refused before DevIL decodes
+// them, exactly as a missing file is; files that are not images at all never block a load.
+#include "resources/TextureManager.h"
+
+#include "ResourceTestSupport.h"
+#include "support/GLTestContext.h"
+#include "support/TestImages.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using namespace tovrin_test;
+
+namespace {
+
+void appendBigEndian32(std::string& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((value >> shift) & 0xff);
+}
+
+// One PNG chunk: length, type, data, and the CRC over type and data.
+void appendChunk(std::string& png, const std::string& type, const std::string& data)
+{
+    appendBigEndian32(png, static_cast<std::uint32_t>(data.size()));
+    const std::string typed = type + data;
+    png += typed;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+    appendBigEndian32(png, static_cast<std::uint32_t>(crc));
+}
+
+// An 8-bit PNG whose header says width x height (colour type 0 grey, 2 RGB, 6 RGBA; 16-bit if
+// deep) and whose image data holds only the first `rows` rows, all zero: the image is complete
+// when rows == height. Zeros compress about a thousandfold, so even 65536-pixel rows stay small.
+std::string craftedPng(std::uint32_t width, std::uint32_t height, int colourType, std::uint32_t rows, bool deep = false)
+{
+    const int channels = colourType == 6 ? 4 : colourType == 2 ? 3 : 1;
+    const std::string raw(static_cast<size_t>(rows) * (1 + size_t(width) * channels * (deep ? 2 : 1)), '\0');
+    std::vector<Bytef> packed(compressBound(static_cast<uLong>(raw.size())));
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()),
+              Z_BEST_COMPRESSION);
+
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    appendBigEndian32(header, width);
+    appendBigEndian32(header, height);
+    header += {static_cast<char>(deep ? 16 : 8), static_cast<char>(colourType), 0, 0, 0};
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", std::string(reinterpret_cast<const char*>(packed.data()), packedSize));
+    appendChunk(png, "IEND", "");
+    return png;
+}
+
+// stb's baseline JPEG of a small RGB picture whose frame header (SOF0) then claims width x height:
+// the scan data is a 16 x 16 picture's, far too little for the size claimed.
+std::string craftedJpeg(std::uint16_t width, std::uint16_t height)
+{
+    Pixels rgb(16 * 16 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = static_cast<unsigned char>(i * 5);
+    writeStbImage("small.jpg", 16, 16, 3, rgb);
+    std::string jpeg = readFile("small.jpg");
+    const size_t frame = jpeg.find("\xff\xc0");
+    if (frame == std::string::npos || frame + 9 > jpeg.size())
+        return {};
+    // marker, length (2), precision (1), then height and width, big-endian.
+    jpeg[frame + 5] = static_cast<char>(height >> 8);
+    jpeg[frame + 6] = static_cast<char>(height & 0xff);
+    jpeg[frame + 7] = static_cast<char>(width >> 8);
+    jpeg[frame + 8] = static_cast<char>(width & 0xff);
+    return jpeg;
+}
+
+// A valid 3 x 2 PNG with a gAMA chunk after its header whose length runs far past the file's end.
+std::string chunkPastTheEnd()
+{
+    std::string png = craftedPng(3, 2, 6, 2);
+    const std::string gama("\x00\x2d\x04\x67gAMA\x00\x00\xb1\x8f\x0b\xfc\x61\x05", 16);
+    return png.insert(8 + 25, gama); // after the signature and the IHDR chunk
+}
+
+// One of the image fuzzer's seeds, the inputs it once found faults with among them.
+std::string corpusFile(const std::string& name)
+{
+    return readFile(sourceDir() + "/tests/resources/corpus/" + name);
+}
+
+// A 2 x 2 uncompressed true-colour TGA: a format DevIL reads whose size this system does not check.
+std::string smallTga()
+{
+    std::string tga(18, '\0');
+    tga[2] = 2;                                      // uncompressed true colour
+    tga[12] = 2;                                     // width
+    tga[14] = 2;                                     // height
+    tga[16] = 24;                                    // bits per pixel
+    return tga + std::string(2 * 2 * 3, '\x60');
+}
+
+} // namespace
+
+class TextureSizeLimitGLTest : public GLTest {
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+        RecordProperty("maxTextureSize", maxSide);
+        loadFirstTexture();
+        log.fresh();
+    }
+
+    TextureManager& manager = TextureManager::instance();
+    LogLines log;
+    GLint maxSide = 0;
+};
+
+TEST_F(TextureSizeLimitGLTest, FilesBeyondTheLimitsAreRefusedBeforeDecoding)
+{
+    const std::uint32_t side = static_cast<std::uint32_t>(maxSide);
+    const std::string sideText = std::to_string(maxSide);
+    const std::string cutShort = "is cut short: its PNG chunks do not reach IEND inside the file";
+    const struct {
+        const char* what;
+        std::string file;
+        std::string cause; // what the line before the load failure says after the file's name; "" for no line
+    } cases[] = {
+        // Crafted headers (DevIL's 32-bit size wraps: heap corruption, or a write past a 2.2 GB block).
+        {"65536 x 65536 RGBA PNG, four rows", craftedPng(65536, 65536, 6, 4),
+         "is 65536 x 65536 pixels, more than the " + sideText + " per side GL takes"},
+        {"60000 x 60000 RGB PNG, four rows", craftedPng(60000, 60000, 2, 4),
+         "is 60000 x 60000 pixels, more than the " + sideText + " per side GL takes"},
+        {"60000 x 60000 JPEG", craftedJpeg(60000, 60000),
+         "is 60000 x 60000 pixels, more than the " + sideText + " per side GL takes"},
+        // Valid images GL would refuse with only GL_INVALID_VALUE, leaving an empty texture.
+        {"valid PNG one pixel wider than GL takes", craftedPng(side + 1, 1, 0, 1),
+         "is " + std::to_string(side + 1) + " x 1 pixels, more than the " + sideText + " per side GL takes"},
+        {"valid PNG one pixel higher than GL takes", craftedPng(1, side + 1, 0, side + 1),
+         "is 1 x " + std::to_string(side + 1) + " pixels, more than the " + sideText + " per side GL takes"},
+        // Within GL's sides but beyond the memory bound: 4 bytes a pixel, 8 for 16-bit RGBA.
+        {"9000 x 8000 RGBA PNG", craftedPng(9000, 8000, 6, 4),
+         "is 9000 x 8000 pixels, 288000000 bytes decoded, more than the 268435456 bytes allowed"},
+        {"6000 x 6000 16-bit RGBA PNG", craftedPng(6000, 6000, 6, 4, true),
+         "is 6000 x 6000 pixels, 288000000 bytes decoded, more than the 268435456 bytes allowed"},
+        // Headers that give no size at all.
+        {"PNG signature, then nothing", std::string("\x89PNG\r\n\x1a\n", 8), "has no readable PNG header"},
+        {"JPEG start, then nothing", "\xff\xd8\xff\xe0", "has no readable JPEG header"},
+        {"TGA", smallTga(), "is neither a PNG nor a JPEG file, so its size cannot be checked before decoding"},
+        {"JPEG whose Huffman counts overrun the table, then a scan before any frame (fuzzer)",
+         corpusFile("huffman_counts_past_table.jpg"), "has no readable JPEG header"},
+        // Chunks that do not reach IEND in the file: DevIL's reader lets libpng read stale bytes without end.
+        {"PNG whose gAMA chunk claims 2.9 MB", chunkPastTheEnd(), cutShort},
+        {"PNG that stops after a tRNS chunk (fuzzer)", corpusFile("stops_after_trns.png"), cutShort},
+        {"PNG cut inside its image data", craftedPng(3, 2, 6, 2).substr(0, 50), cutShort},
+        {"PNG without IEND", craftedPng(3, 2, 6, 2).substr(0, craftedPng(3, 2, 6, 2).size() - 12), cutShort},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.file.empty());
+        EXPECT_LT(c.file.size(), 2000u);
+        // Named as the format they claim to be, as the system's texture files are.
+        const std::string path = std::string("textures/crafted") +
+                                 (c.file[0] == '\x89' ? ".png" : c.file[0] == '\xff' ? ".jpg" : ".tga");
+        writeFile(path, c.file);
+        EXPECT_FALSE(manager.loadTexture("crafted", path, false));
+        EXPECT_EQ(log.fresh(), (std::vector<std::string>{
+                                   "TRACE try to load texture from \"" + path + "\"",
+                                   "ERROR Texture file \"" + path + "\" " + c.cause,
+                                   "ERROR Could not find texture file \"" + path + "\", loading failed.",
+                               }));
+        EXPECT_EQ(manager.textures.count("crafted"), 0u);
+    }
+    // A refused texture is missing: its bind is FATAL.
+    EXPECT_EQ(fatalText([&] { manager.bindTexture("crafted"); }),
+              "Texture \"crafted\" could not be found (not loaded?)");
+}
+
+TEST_F(TextureSizeLimitGLTest, ImagesAtTheLimitsLoad)
+{
+    const std::uint32_t side = static_cast<std::uint32_t>(maxSide);
+    const struct {
+        const char* what;
+        std::string file;
+        GLint width, height;
+    } cases[] = {
+        {"as wide as GL takes", craftedPng(side, 1, 0, 1), maxSide, 1},
+        {"as high as GL takes", craftedPng(1, side, 0, side), 1, maxSide},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("textures/edge.png", c.file);
+        ASSERT_TRUE(manager.loadTexture(c.what, "textures/edge.png", false));
+        for (const std::string& line : log.fresh())
+            EXPECT_TRUE(line.rfind("TRACE", 0) == 0 || line.rfind("DEBUG", 0) == 0) << line;
+        GLint value = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &value);
+        EXPECT_EQ(value, c.width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &value);
+        EXPECT_EQ(value, c.height);
+    }
+}
+
+TEST_F(TextureSizeLimitGLTest, PathsThatAreNotRegularFilesFailLikeAMissingOne)
+{
+    ASSERT_EQ(mkfifo("textures/fifo.png", 0600), 0); // no writer: opening it to wait would hang
+    ASSERT_EQ(mkdir("textures/directory.png", 0700), 0);
+    for (const char* path : {"textures/fifo.png", "textures/directory.png", "/dev/zero"}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(manager.loadTexture("odd", path, false));
+        EXPECT_EQ(log.fresh(), (std::vector<std::string>{
+                                   "TRACE try to load texture from \"" + std::string(path) + "\"",
+                                   "ERROR Could not find texture file \"" + std::string(path) + "\", loading failed.",
+                               }));
+    }
+}
+
+TEST_F(TextureSizeLimitGLTest, AFileLongerThanTheBoundIsNotRead)
+{
+    // Sparse: 256 MiB and one byte of nothing, refused by its length before a byte is read.
+    writeFile("textures/long.png", "");
+    ASSERT_EQ(truncate("textures/long.png", (off_t(256) << 20) + 1), 0);
+    EXPECT_FALSE(manager.loadTexture("long", "textures/long.png", false));
+    EXPECT_EQ(log.fresh(), (std::vector<std::string>{
+                               "TRACE try to load texture from \"textures/long.png\"",
+                               "ERROR Texture file \"textures/long.png\" is 268435457 bytes long, more than the "
+                               "268435456 bytes an image file may have",
+                               "ERROR Could not find texture file \"textures/long.png\", loading failed.",
+                           }));
+}
