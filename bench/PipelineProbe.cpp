@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
+#include "scene/ProgramNames.h"
 #include "scene/RenderTargetNames.h"
 #include "scene/SceneObject.h"
 #include "scene/SceneObject_FBO.h"
@@ -42,7 +43,7 @@ Pass passOf(SceneObject* node)
         return PassCount;
     }
     if (const SceneObject_PostEffect* effect = dynamic_cast<const SceneObject_PostEffect*>(node))
-        return effect->programName == "bloom-combine" ? PassCombine : PassCount;
+        return effect->programName == bloomCombineProgramName ? PassCombine : PassCount;
     return PassCount;
 }
 

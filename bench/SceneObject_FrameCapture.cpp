@@ -4,11 +4,12 @@
 
 #include "app/WindowImage.h"
 
-#include <GL/glew.h>
-
 #include <chrono>
 
-SceneObject_FrameCapture::SceneObject_FrameCapture(SceneObject* root, PassTimer& timer) : root(root), timer(timer) {}
+SceneObject_FrameCapture::SceneObject_FrameCapture(SceneObject* root, PassTimer& timer)
+    : SceneObject_WindowReadback(root), timer(timer)
+{
+}
 
 void SceneObject_FrameCapture::traverse(Matrix4 parentWorld, RenderPass pass)
 {
@@ -19,12 +20,9 @@ void SceneObject_FrameCapture::traverse(Matrix4 parentWorld, RenderPass pass)
     captureSeconds = 0.0;
     if (capturePath.empty())
         return;
-    // Drawing is finished first, so the clock below measures only the readback and the file.
-    glFinish();
+    readPicture();
     const auto start = std::chrono::steady_clock::now();
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    captureFailed = !writeRgbPng(capturePath, viewport[2], viewport[3], readWindowRgb(viewport[2], viewport[3]));
+    captureFailed = !writeRgbPng(capturePath, pixelsWidth, pixelsHeight, pixels);
     capturePath.clear();
-    captureSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    captureSeconds = readSeconds + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -1,14 +1,13 @@
-// SceneObject_FrameCapture: takes the place of the application's root node for the benchmark.
-// It opens and closes the frame's pass timeline around the real root and, when asked, reads the
-// finished image back from the window before the buffers are swapped and writes it as a PNG.
+// SceneObject_FrameCapture: the benchmark's root node, a window readback that also opens and
+// closes the frame's pass timeline around the real root and writes the picture it reads as a PNG.
 #pragma once
 
 #include "PassTimer.h"
-#include "scene/SceneObject.h"
+#include "app/SceneObject_WindowReadback.h"
 
 #include <string>
 
-class SceneObject_FrameCapture : public SceneObject {
+class SceneObject_FrameCapture : public SceneObject_WindowReadback {
 public:
     // Wraps `root` (not owned); frame timelines go to `timer`.
     SceneObject_FrameCapture(SceneObject* root, PassTimer& timer);
@@ -16,7 +15,6 @@ public:
     // Begins the timeline, traverses the root, ends the timeline, then captures if asked.
     void traverse(Matrix4 parentWorld, RenderPass pass) override;
 
-    SceneObject* root;        // the assembled tree's root
     PassTimer& timer;
     std::string capturePath;  // PNG to write after this frame's drawing; empty = none (cleared after use)
     double captureSeconds = 0.0; // wall time the last readback and write took (kept out of frame times)

@@ -11,6 +11,7 @@
 #include "app/SteppedReplay.h"
 #include "camera/FlightSummary.h"
 #include "foundation/Logger.h"
+#include "foundation/ProcessCpuTime.h"
 #include "resources/GLError.h"
 
 #include <GL/glew.h>
@@ -21,7 +22,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -46,14 +46,6 @@ int drainGLErrors()
     return count;
 }
 
-// CPU time of the whole process (every thread: llvmpipe's rasterisers run in ours), in ms.
-double processCpuMs()
-{
-    timespec time = {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
-    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) * 1e-6;
-}
-
 // Wall and CPU time of one frame.
 struct FrameTime {
     double wallMs;
@@ -63,11 +55,11 @@ struct FrameTime {
 // One frame of the application at flight time `time`, finished.
 FrameTime timedFrame(SteppedReplay& replay, double time)
 {
-    const double cpuStart = processCpuMs();
+    const double cpuStart = processCpuSeconds();
     const WallClock::time_point start = WallClock::now();
     replay.drawFrameAt(time);
     glFinish();
-    return FrameTime{millisecondsBetween(start, WallClock::now()), processCpuMs() - cpuStart};
+    return FrameTime{millisecondsBetween(start, WallClock::now()), 1000.0 * (processCpuSeconds() - cpuStart)};
 }
 
 // A text of GL_RENDERER and GL_VERSION.

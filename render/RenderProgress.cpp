@@ -1,19 +1,12 @@
 // RenderProgress: frames done of total, seconds per frame so far, and the time left at that rate.
 #include "RenderProgress.h"
 
+#include "foundation/ProcessCpuTime.h"
+
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 namespace {
-
-// CPU time of the whole process in seconds.
-double processCpuSeconds()
-{
-    timespec time = {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
-    return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
-}
 
 // Width of the bar in characters.
 const int barWidth = 30;

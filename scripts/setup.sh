@@ -31,5 +31,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S "$TOVRIN_ROOT" -B "$TOVRIN_BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# TOVRIN_WERROR=ON (set by test.sh) makes compiler warnings errors; unset, the build keeps its setting.
+cmake -S "$TOVRIN_ROOT" -B "$TOVRIN_BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  ${TOVRIN_WERROR:+-DTOVRIN_WERROR="$TOVRIN_WERROR"} >/dev/null
 cmake --build "$TOVRIN_BUILD_DIR" -j "$(nproc)"

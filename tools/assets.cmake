@@ -9,7 +9,6 @@ add_library(tovrin_asset_lib STATIC
   ${CMAKE_CURRENT_LIST_DIR}/PlantTextures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlantMesh.cpp)
 target_include_directories(tovrin_asset_lib PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_compile_options(tovrin_asset_lib PRIVATE -Wall -Wextra)
 # The generators run inside every build; optimise them even in debug builds.
 target_compile_options(tovrin_asset_lib PRIVATE -O2)
 target_link_libraries(tovrin_asset_lib PUBLIC Threads::Threads)

@@ -7,7 +7,6 @@ add_library(tovrin_ambience_lib STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Ambience.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LoopMp3.cpp)
 target_include_directories(tovrin_ambience_lib PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_compile_options(tovrin_ambience_lib PRIVATE -Wall -Wextra)
 if(LAME_FOUND)
   target_link_libraries(tovrin_ambience_lib PUBLIC PkgConfig::LAME)
 else()
@@ -16,7 +15,6 @@ else()
 endif()
 
 add_executable(make_ambience ${CMAKE_CURRENT_LIST_DIR}/make_ambience.cpp)
-target_compile_options(make_ambience PRIVATE -Wall -Wextra)
 target_link_libraries(make_ambience PRIVATE tovrin_ambience_lib)
 
 add_custom_command(

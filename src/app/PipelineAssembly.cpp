@@ -9,6 +9,7 @@
 #include "objects/SceneObject_Skysphere.h"
 #include "objects/SceneObject_Terrain.h"
 #include "objects/SceneObject_Water.h"
+#include "scene/ProgramNames.h"
 #include "scene/RenderTargetNames.h"
 #include "scene/SceneObject.h"
 #include "scene/SceneObject_FBO.h"
@@ -98,13 +99,13 @@ void Application::assemblePipeline()
     SceneObject* lightView = ownedNodes.append(new SceneObject_RenderFromLight());
 
     SceneObject* bloomStep1 =
-        ownedNodes.append(new SceneObject_PostEffect("bloom-step1", sceneColorTextureName, "", ""));
+        ownedNodes.append(new SceneObject_PostEffect(bloomStep1ProgramName, sceneColorTextureName, "", ""));
     SceneObject* bloomStep2 =
-        ownedNodes.append(new SceneObject_PostEffect("bloom-step2", bloomVerticalTextureName, "", ""));
+        ownedNodes.append(new SceneObject_PostEffect(bloomStep2ProgramName, bloomVerticalTextureName, "", ""));
     SceneObject* bloomStep3 =
-        ownedNodes.append(new SceneObject_PostEffect("bloom-step3", bloomHorizontalTextureName, "", ""));
+        ownedNodes.append(new SceneObject_PostEffect(bloomStep3ProgramName, bloomHorizontalTextureName, "", ""));
     SceneObject* bloomCombine =
-        ownedNodes.append(new SceneObject_PostEffect("bloom-combine", sceneColorTextureName, bloomTextureName,
+        ownedNodes.append(new SceneObject_PostEffect(bloomCombineProgramName, sceneColorTextureName, bloomTextureName,
                                                      sceneDepthTextureName));
 
     SceneObject* root = new SceneObject();

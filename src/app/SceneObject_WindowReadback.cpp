@@ -1,12 +1,14 @@
-// SceneObject_WindowReadback: the real tree, then (on request) the window's back buffer into memory.
+// SceneObject_WindowReadback: the real tree, then (on request) the picture in the window's back
+// buffer into memory.
 #include "app/SceneObject_WindowReadback.h"
 
 #include "app/WindowImage.h"
 
-SceneObject_WindowReadback::SceneObject_WindowReadback(SceneObject* root, int width, int height)
-    : root(root), width(width), height(height)
-{
-}
+#include <GL/glew.h>
+
+#include <chrono>
+
+SceneObject_WindowReadback::SceneObject_WindowReadback(SceneObject* root) : root(root) {}
 
 void SceneObject_WindowReadback::traverse(Matrix4 parentWorld, RenderPass pass)
 {
@@ -14,5 +16,21 @@ void SceneObject_WindowReadback::traverse(Matrix4 parentWorld, RenderPass pass)
     if (!readNext)
         return;
     readNext = false;
-    pixels = readWindowRgb(width, height);
+    readPicture();
+}
+
+void SceneObject_WindowReadback::readPicture()
+{
+    // Drawing is finished first, so the clock below measures only the readback.
+    glFinish();
+    const auto start = std::chrono::steady_clock::now();
+    // Render targets put their viewports back, so after the traversal it is the window's: the
+    // picture's rectangle, fitted to the framebuffer (PictureViewport), bars left out.
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const Viewport picture = {viewport[0], viewport[1], viewport[2], viewport[3]};
+    pixels = readWindowRgb(picture);
+    pixelsWidth = pixels.empty() ? 0 : picture.width;
+    pixelsHeight = pixels.empty() ? 0 : picture.height;
+    readSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -1,6 +1,6 @@
-// SceneObject_WindowReadback: takes the place of the application's root for the tools that
-// step the program (SteppedReplay). It traverses the real root and, when asked, reads the
-// finished window image back before Application::renderFrame swaps the buffers.
+// SceneObject_WindowReadback: takes the place of the application's root for the tools that step
+// the program (SteppedReplay, the benchmark). It traverses the real root and, when asked, reads the
+// finished picture back from the window before Application::renderFrame swaps the buffers.
 #pragma once
 
 #include "scene/SceneObject.h"
@@ -9,15 +9,21 @@
 
 class SceneObject_WindowReadback : public SceneObject {
 public:
-    // Wraps `root` (not owned); images are width x height, the window's size.
-    SceneObject_WindowReadback(SceneObject* root, int width, int height);
+    // Wraps `root` (not owned).
+    explicit SceneObject_WindowReadback(SceneObject* root);
 
-    // Traverses the root, then reads the window into `pixels` if `readNext` is set (and clears it).
+    // Traverses the root, then reads the picture into `pixels` if `readNext` is set (and clears it).
     void traverse(Matrix4 parentWorld, RenderPass pass) override;
 
     SceneObject* root;                  // the assembled tree's root
-    int width;                          // window width in pixels
-    int height;                         // window height in pixels
     bool readNext = false;              // read the next frame back
-    std::vector<unsigned char> pixels;  // the last frame read: RGB, top row first
+    std::vector<unsigned char> pixels;  // the last picture read: RGB, top row first
+    int pixelsWidth = 0;                // its size: the picture's in the window's framebuffer, which
+    int pixelsHeight = 0;               // a scaled desktop or a smaller window makes differ from the asked one
+    double readSeconds = 0.0;           // wall time the last read took, drawing finished first
+
+protected:
+    // Reads the picture's rectangle of the window: the viewport the final pass drew into, without
+    // the bars around it.
+    void readPicture();
 };

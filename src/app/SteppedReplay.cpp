@@ -7,11 +7,13 @@
 #include "app/SceneObject_WindowReadback.h"
 #include "app/StartupRegistration.h"
 #include "camera/Camera.h"
+#include "foundation/Logger.h"
 #include "platform/WindowLayer.h"
 
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -60,11 +62,19 @@ void SteppedReplay::drawFrameAt(double time)
 const std::vector<unsigned char>& SteppedReplay::drawAndReadFrameAt(double time)
 {
     if (!readback) {
-        readback.reset(new SceneObject_WindowReadback(app->rootNode, app->width, app->height));
+        readback.reset(new SceneObject_WindowReadback(app->rootNode));
         app->rootNode = readback.get();
     }
     readback->readNext = true;
     drawFrameAt(time);
+    // The picture is drawn at the framebuffer's scale: a scaled desktop or a window the display
+    // kept smaller than asked gives another size, which no caller could store as the asked one.
+    if (readback->pixelsWidth != settings.width || readback->pixelsHeight != settings.height)
+        Logger::instance().log(Logger::FATAL, "the window shows the picture at " +
+                                                  std::to_string(readback->pixelsWidth) + "x" +
+                                                  std::to_string(readback->pixelsHeight) + " pixels, not at the asked " +
+                                                  std::to_string(settings.width) + "x" +
+                                                  std::to_string(settings.height));
     return readback->pixels;
 }
 

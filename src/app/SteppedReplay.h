@@ -32,7 +32,9 @@ public:
     // Draws and presents the frame of flight time `time` (seconds, not before an earlier call's:
     // playback reads its flight forwards only).
     void drawFrameAt(double time);
-    // The same, and returns the finished image: RGB, top row first, width x height.
+    // The same, and returns the finished picture: RGB, top row first, width x height. A window
+    // whose picture has another size (a scaled desktop, a display smaller than the window) is a
+    // FATAL report naming both sizes.
     const std::vector<unsigned char>& drawAndReadFrameAt(double time);
     // False once the window is closed (by the user or the window system).
     bool windowOpen() const;

@@ -10,8 +10,10 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-std::vector<unsigned char> readWindowRgb(int width, int height)
+std::vector<unsigned char> readWindowRgb(const Viewport& area)
 {
+    const int width = area.width;
+    const int height = area.height;
     if (width <= 0 || height <= 0)
         return std::vector<unsigned char>();
     // Tightly packed rows from the window's back buffer; both settings are put back.
@@ -22,7 +24,7 @@ std::vector<unsigned char> readWindowRgb(int width, int height)
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     std::vector<unsigned char> bottomUp(size_t(width) * size_t(height) * 3);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    glReadPixels(area.x, area.y, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
     glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
 

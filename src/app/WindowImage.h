@@ -2,11 +2,13 @@
 // The benchmark's reference frames and charts and the video renderer's frames go through here.
 #pragma once
 
+#include "app/PictureViewport.h"
+
 #include <string>
 #include <vector>
 
-// Reads width x height pixels of the window's back buffer (the frame just drawn, before its swap)
+// Reads the rectangle `area` of the window's back buffer (the frame just drawn, before its swap)
 // as RGB, 3 bytes a pixel, top row first; leaves the pack alignment and read buffer as it found them.
-std::vector<unsigned char> readWindowRgb(int width, int height);
+std::vector<unsigned char> readWindowRgb(const Viewport& area);
 // Writes a top-down RGB image (rows packed) as PNG; false if the file cannot be written.
 bool writeRgbPng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb);

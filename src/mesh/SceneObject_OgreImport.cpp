@@ -8,6 +8,7 @@
 #include "resources/GLError.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
+#include "scene/ProgramNames.h"
 #include "scene/RenderTargetNames.h"
 
 #include <cstring>
@@ -174,13 +175,13 @@ void SceneObject_OgreImport::render()
         shaders.pushShader();
     }
     if (renderPass == LightViewPass) {
-        shaders.activateShader("simple_shader");
+        shaders.activateShader(simpleProgramName);
     } else if (hasBumpTexture && hasNormalTexture) {
-        shaders.activateShader("parallax_shader");
+        shaders.activateShader(parallaxProgramName);
     } else if (hasNormalTexture) {
-        shaders.activateShader("bump_shader");
+        shaders.activateShader(bumpProgramName);
     } else {
-        shaders.activateShader("phong_shader");
+        shaders.activateShader(phongProgramName);
     }
 
     uploadMatrices(true);

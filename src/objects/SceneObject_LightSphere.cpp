@@ -8,6 +8,7 @@
 #include "foundation/Logger.h"
 #include "resources/GLError.h"
 #include "resources/ShaderManager.h"
+#include "scene/ProgramNames.h"
 
 #include <cmath>
 #include <vector>
@@ -78,7 +79,7 @@ void SceneObject_LightSphere::render()
     ShaderManager& shaders = ShaderManager::instance();
     if (!shaders.locked)
         shaders.pushShader();
-    shaders.activateShader("light-sphere");
+    shaders.activateShader(lightSphereProgramName);
     uploadMatrices(true);
 
     glBindVertexArray(vertexArray);

@@ -9,6 +9,7 @@
 #include "resources/GLError.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
+#include "scene/ProgramNames.h"
 
 #include <vector>
 
@@ -70,7 +71,7 @@ void SceneObject_Skysphere::render()
     const bool enteredLocked = shaders.locked;
     shaders.locked = false;
     shaders.pushShader();
-    shaders.activateShader("skysphere");
+    shaders.activateShader(skysphereProgramName);
     uploadMatrices(false);
 
     Shader& shader = shaders.currentShader();

@@ -8,6 +8,7 @@
 #include "resources/GLError.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
+#include "scene/ProgramNames.h"
 #include "scene/RenderTargetNames.h"
 
 #include <vector>
@@ -112,14 +113,14 @@ void SceneObject_Terrain::render()
     bool openedLock = false;
     const char* program;
     if (renderPass == MainPass) {
-        program = "heightmap";
+        program = heightmapProgramName;
     } else if (renderPass == LightViewPass) {
-        program = "heightmap-simple";
+        program = heightmapSimpleProgramName;
     } else {
         shaders.pushShader();
         openedLock = true;
         shaders.locked = false;
-        program = "heightmap-reflect";
+        program = heightmapReflectProgramName;
     }
     shaders.activateShader(program);
     uploadMatrices(true);

@@ -7,6 +7,7 @@
 #include "resources/GLError.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
+#include "scene/ProgramNames.h"
 #include "scene/RenderTargetNames.h"
 
 namespace {
@@ -54,7 +55,7 @@ void SceneObject_Water::preRender()
     ShaderManager& shaders = ShaderManager::instance();
     if (!shaders.locked)
         shaders.pushShader();
-    shaders.activateShader("phong_shader-reflection");
+    shaders.activateShader(phongReflectionProgramName);
     shaders.locked = true;
 
     renderPass = ReflectionPass;
@@ -75,7 +76,7 @@ void SceneObject_Water::render()
     TextureManager& textures = TextureManager::instance();
     shaders.locked = false;
     // No push: the entry preRender pushed is the one restored below.
-    shaders.activateShader("water");
+    shaders.activateShader(waterProgramName);
 
     const GLint reflectionUnit = textures.bindTexture(reflectionTextureName);
     const GLint bumpUnit = textures.bindTexture("water_bump");

@@ -14,15 +14,13 @@
 #include "support/GLTestContext.h"
 #include "support/TestImages.h"
 #include "support/TestPrograms.h"
+#include "support/WindowResize.h"
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <ostream>
-#include <thread>
 
 // Viewports print as (x, y, width, height) in failure messages (found by lookup in Viewport's namespace).
 static std::ostream& operator<<(std::ostream& out, const Viewport& v)
@@ -58,24 +56,6 @@ protected:
 
     void TearDown() override { tovrin_test::expectNoGLErrors(); }
 
-    // Resizes the window through the X server and waits (at most two seconds) until the layer
-    // has passed the new framebuffer size on, which is when the Application fits its viewport.
-    static void resizeWindow(int width, int height)
-    {
-        ::glfwSetWindowSize(::glfwGetCurrentContext(), width, height);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        int w = 0, h = 0;
-        for (;;) {
-            WindowLayer::glfwPollEvents();
-            WindowLayer::getFramebufferSize(&w, &h);
-            if ((w == width && h == height) || std::chrono::steady_clock::now() > deadline)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_EQ(w, width) << "the window did not reach " << width << " x " << height;
-        ASSERT_EQ(h, height);
-    }
-
     std::unique_ptr<Application> application;
     std::unique_ptr<SceneObject_PostEffect> finalPass;
     SceneObject root;
@@ -100,7 +80,9 @@ TEST_F(PictureViewportGLTest, ResizedWindowShowsThePictureBetweenBlackBars)
 {
     for (const ResizeCase& c : resizeCases) {
         SCOPED_TRACE(c.what);
-        resizeWindow(c.width, c.height);
+        tovrin_test::resizeWindow(c.width, c.height);
+        if (HasFailure())
+            return;
         EXPECT_EQ(currentViewport(), c.picture);
 
         // A frame's window clear with the colour a render target might have left (red), then the

@@ -8,6 +8,7 @@
 #include "resources/TextureManager.h"
 #include "support/GLTestContext.h"
 #include "support/TestPaths.h"
+#include "support/WindowResize.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -15,7 +16,9 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -110,6 +113,51 @@ TEST_F(SteppedReplayGLTest, TheFrameReadBackIsTheWindowImageTopRowFirst)
     EXPECT_GT(topLeft[2], topLeft[0]) << "top row is not sky";
     const std::vector<unsigned char> again = replay->drawAndReadFrameAt(1.0);
     EXPECT_EQ(again, first);
+}
+
+// Bytes in which two images of one size differ.
+size_t differingBytes(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        count += a[i] != b[i] ? 1 : 0;
+    return count;
+}
+
+// The picture is read from where the window shows it: bars the window adds beside it or above and
+// below it stay out of the frame, and a picture the framebuffer holds at another size (a display
+// smaller than the window, a scaled desktop) is refused instead of cropped. The final pass drawn
+// at another place in the window rounds a few of its interpolated texture coordinates the other
+// way (about 0.2 % of the bytes); a frame shifted by its bars differs in most of them.
+TEST_F(SteppedReplayGLTest, TheFrameReadBackIsThePictureWhereverTheWindowShowsIt)
+{
+    start(320, 240, true);
+    const std::vector<unsigned char> plain = replay->drawAndReadFrameAt(1.0);
+    const struct {
+        int width;
+        int height;
+        const char* refusal; // nullptr: the same frame is read
+    } windows[] = {
+        {400, 240, nullptr},
+        {320, 300, nullptr},
+        {160, 120, "the window shows the picture at 160x120 pixels, not at the asked 320x240"},
+        {640, 480, "the window shows the picture at 640x480 pixels, not at the asked 320x240"},
+        {320, 240, nullptr},
+    };
+    for (const auto& window : windows) {
+        SCOPED_TRACE("window " + std::to_string(window.width) + "x" + std::to_string(window.height));
+        tovrin_test::resizeWindow(window.width, window.height);
+        try {
+            const std::vector<unsigned char>& read = replay->drawAndReadFrameAt(1.0);
+            EXPECT_EQ(window.refusal, nullptr) << "a picture of another size was read";
+            ASSERT_EQ(read.size(), plain.size());
+            EXPECT_LT(differingBytes(read, plain), plain.size() / 100)
+                << "not the frame the window of the asked size shows";
+        } catch (std::runtime_error* fatal) {
+            EXPECT_STREQ(fatal->what(), window.refusal != nullptr ? window.refusal : "(no refusal)");
+            delete fatal;
+        }
+    }
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 # private Xvfb, MESA_DEBUG=1 so every GL error is printed, then the case's own steps (data set-up,
 # run, window interaction) and expectations.
 # Usage: driver.sh <case name>
-#   (environment: TOVRIN_EXE, TOVRIN_RUN_DIR, TOVRIN_ROOT, TOVRIN_CLOSE_WINDOW: the close_window helper)
+#   (environment: TOVRIN_EXE, TOVRIN_RUN_DIR, TOVRIN_ROOT, TOVRIN_CLOSE_WINDOW: the close_window helper,
+#    TOVRIN_LIST_STARTUP_FILES: the list_startup_files helper)
 set -uo pipefail
 
 case_name="${1:?usage: driver.sh <case name>}"
@@ -12,6 +13,7 @@ TOVRIN_ROOT="${TOVRIN_ROOT:-$(cd "$here/../.." && pwd)}"
 TOVRIN_EXE="${TOVRIN_EXE:?TOVRIN_EXE must name the tovrin executable}"
 TOVRIN_RUN_DIR="${TOVRIN_RUN_DIR:-$(dirname "$TOVRIN_EXE")}"
 TOVRIN_CLOSE_WINDOW="${TOVRIN_CLOSE_WINDOW:-}"
+TOVRIN_LIST_STARTUP_FILES="${TOVRIN_LIST_STARTUP_FILES:-}"
 
 # Always a display of the case's own, even when one is set: cases run side by side (ctest -j), and
 # on a shared display they would find each other's windows by title and steal each other's focus.
@@ -54,26 +56,20 @@ setup_run_dir_copy() {
 }
 
 # Stand-in data that lets the program start without the real assets: one trivial GLSL pair for
-# every program and a small image for every texture.
+# every program and a small image for every texture, the files the registration table names.
 setup_stand_in_data() {
-  mkdir -p shaders textures
-  local vs fs
-  for vs in bloom phong_shading phong_shading_water-reflection bump_shading simple-shading skysphere water \
-            heightmap heightmap-reflect heightmap-simple light-sphere; do
-    printf '#version 330 core\nin vec3 in_Position;\nvoid main() { gl_Position = vec4(in_Position, 1.0); }\n' \
-      > "shaders/$vs.vs"
-  done
-  for fs in bloom_step1 bloom_step2 bloom_step3 bloom_combine phong_shading phong_shading_water-reflection \
-            bump_shading parallax_shading simple-shading skysphere water heightmap heightmap-reflect \
-            heightmap-simple light-sphere; do
-    printf '#version 330 core\nout vec4 out_Color;\nvoid main() { out_Color = vec4(0.2, 0.4, 0.6, 1.0); }\n' \
-      > "shaders/$fs.fs"
-  done
-  local image
-  for image in waterBump2.JPG skysphere2.jpg level1.png terrain_gras.jpg terrain_gras_normal.jpg \
-               terrain_gras_bump.jpg terrain_sand.jpg terrain_sand_normal.jpg terrain_sand_bump.jpg \
-               stone09.jpg stone09n.jpg stone09b.jpg; do
-    convert -size 8x8 xc:'rgb(90,120,150)' "textures/$image"
+  local files file
+  files="$("${TOVRIN_LIST_STARTUP_FILES:?TOVRIN_LIST_STARTUP_FILES must name the list_startup_files helper}")" ||
+    { fail "list_startup_files failed"; return 1; }
+  for file in $files; do
+    mkdir -p "$(dirname "$file")"
+    case "$file" in
+      *.vs) printf '#version 330 core\nin vec3 in_Position;\nvoid main() { gl_Position = vec4(in_Position, 1.0); }\n' \
+              > "$file" ;;
+      *.fs) printf '#version 330 core\nout vec4 out_Color;\nvoid main() { out_Color = vec4(0.2, 0.4, 0.6, 1.0); }\n' \
+              > "$file" ;;
+      *) convert -size 8x8 xc:'rgb(90,120,150)' "$file" ;;
+    esac
   done
 }
 

@@ -53,8 +53,9 @@ TEST_P(XmlNesting, ScanReachesTheDepthOfTinyXmlsTree)
 
     const int scanned = xmlNestingDepth(text.c_str(), 1000);
     EXPECT_GE(scanned, GetParam().depth);
-    if (!document.Error())
+    if (!document.Error()) {
         EXPECT_EQ(scanned, GetParam().depth);
+    }
 }
 
 const std::string utf8Declaration = "<?xml version=\"1.0\"?>";

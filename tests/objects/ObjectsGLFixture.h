@@ -13,6 +13,7 @@
 #include "foundation/Logger.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
+#include "scene/RenderTargetNames.h"
 #include "scene/SceneObject.h"
 
 #include <array>
@@ -51,7 +52,7 @@ inline const std::map<std::string, Colour>& textureColours()
         {"heightmap", {255, 255, 255, 255}},
         {"terrain_detail1", {10, 0, 0, 255}},
         {"terrain_detail2", {20, 0, 0, 255}},
-        {"fbo_light_color", {0, 100, 0, 255}},
+        {shadowMapTextureName, {0, 100, 0, 255}},
         {"terrain_detail1_normal", {30, 0, 0, 255}},
         {"terrain_detail1_bump", {40, 0, 0, 255}},
         {"terrain_detail2_normal", {50, 0, 0, 255}},
@@ -59,8 +60,8 @@ inline const std::map<std::string, Colour>& textureColours()
         {"terrain_detail3", {70, 0, 0, 255}},
         {"terrain_detail3_normal", {80, 0, 0, 255}},
         {"terrain_detail3_bump", {90, 0, 0, 255}},
-        {"scene_reflection", {255, 0, 0, 255}},
-        {"scene_refraction", {0, 255, 0, 255}},
+        {reflectionTextureName, {255, 0, 0, 255}},
+        {refractionTextureName, {0, 255, 0, 255}},
         {"water_bump", {0, 0, 255, 255}},
         {"skysphere", {255, 255, 255, 255}},
     };
@@ -74,7 +75,7 @@ inline const std::vector<std::pair<std::string, std::string>>& terrainSamplers()
         {"heightmap", "heightmap"},
         {"terrain_detail1", "detailTexture1"},
         {"terrain_detail2", "detailTexture2"},
-        {"fbo_light_color", "shadowmap"},
+        {shadowMapTextureName, "shadowmap"},
         {"terrain_detail1_normal", "detailTexture1_normal"},
         {"terrain_detail1_bump", "detailTexture1_bump"},
         {"terrain_detail2_normal", "detailTexture2_normal"},

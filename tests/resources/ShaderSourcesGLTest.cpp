@@ -5,10 +5,12 @@
 #include "support/GLTestContext.h"
 #include "support/RunPrograms.h"
 
+#include "app/StartupFiles.h"
 #include "resources/ShaderManager.h"
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 using tovrin_test::GLTest;
 using tovrin_test::ProgramCase;
@@ -57,3 +59,15 @@ INSTANTIATE_TEST_SUITE_P(Programs, ShaderSourcesGLTest, ::testing::ValuesIn(tovr
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// A program added to the registration needs a row above saying what its node feeds it.
+TEST(ShaderSourcesTest, EveryRegisteredProgramHasACase)
+{
+    std::vector<std::string> registered;
+    for (const ProgramFiles& files : startupPrograms)
+        registered.push_back(files.name);
+    std::vector<std::string> cases;
+    for (const ProgramCase& row : tovrin_test::programCases())
+        cases.push_back(row.name);
+    EXPECT_EQ(cases, registered);
+}
