@@ -76,8 +76,9 @@ TEST(FlightBuilder, TurnsTheShortWayRound)
         ASSERT_LT(samples[k].yaw, 360.0);
         ASSERT_TRUE(samples[k].yaw >= 340.0 || samples[k].yaw <= 40.0) << samples[k].yaw << " at " << samples[k].time;
         // At most 40 degrees in 2 s between keys: no sample turns more than 0.4 degrees (40 per second).
-        if (k > 0)
+        if (k > 0) {
             ASSERT_LT(yawStep(samples[k].yaw, samples[k - 1].yaw), 0.4) << "at " << samples[k].time;
+        }
     }
 }
 
@@ -134,8 +135,9 @@ TEST(FlightBuilder, LiftsOverAHillAndSaysWhere)
     EXPECT_LT(endX, 16.0);
     // Outside the stretch the eye is where its curve puts it.
     for (const FlightSample& s : samples) {
-        if (s.time < lift.from || s.time > lift.to)
+        if (s.time < lift.from || s.time > lift.to) {
             ASSERT_EQ(s.y, 2.5f) << "at " << s.time << " s";
+        }
     }
 }
 

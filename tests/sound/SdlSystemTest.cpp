@@ -196,8 +196,9 @@ TEST_P(DeviceBuffer, HoldsLengthTimesCountFrames)
     useDiskDriver("heard.raw");
     FMOD::System* system = nullptr;
     ASSERT_EQ(FMOD_OK, FMOD_System_Create(&system));
-    if (c.length != 0)
+    if (c.length != 0) {
         EXPECT_EQ(FMOD_OK, system->setDSPBufferSize(c.length, c.count));
+    }
     EXPECT_EQ(FMOD_OK, system->init(100, FMOD_INIT_NORMAL, nullptr));
     EXPECT_EQ(c.deviceFrames, dynamic_cast<SdlSystem&>(*system).deviceBufferFrames());
     EXPECT_EQ(FMOD_OK, system->release());
