@@ -31,6 +31,7 @@ out vec4 fragColor;
 // World units per repeat of each material: grass (1), sand (2), rock (3).
 const vec3 tileSize = vec3(4.0, 3.0, 5.0);
 
+#include "texel_wrap.glsl"
 #include "texel_fetch.glsl"
 #include "shadow_map.glsl"
 #include "shadow_lookup_texel.glsl"
@@ -43,7 +44,7 @@ const vec3 tileSize = vec3(4.0, 3.0, 5.0);
 vec4 jitteredTexel(sampler2D map, vec2 uv, int level)
 {
     ivec2 size = textureSize(map, level);
-    vec2 jitter = vec2(ivec2(gl_FragCoord.xy) % 2) * 0.5 - 0.25;
+    vec2 jitter = vec2(ivec2(gl_FragCoord.xy) & 1) * 0.5 - 0.25;
     return texelFetch(map, wrapTexel(ivec2(fract(uv) * vec2(size) + jitter), size), level);
 }
 

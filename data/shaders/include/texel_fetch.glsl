@@ -1,14 +1,9 @@
-// Texel-fetch helpers of the fragment programs: mip choice and bilinear or nearest reads of repeating textures.
+// Texel-fetch helpers of the fragment programs: mip choice and bilinear or nearest reads of repeating
+// textures (needs texel_wrap.glsl).
 //
 // Texture lookups read texels with texelFetch: the file textures carry 4x anisotropic filtering,
 // which software rendering pays for many times over, so the programs pick the mip level that
 // fits the pixel and blend its texels themselves, at a fraction of the cost.
-
-// A texel index one period outside the texture at most, wrapped into it (the textures repeat).
-ivec2 wrapTexel(ivec2 texel, ivec2 size)
-{
-    return (texel + size) % size;
-}
 
 // The mip level whose texels are about one pixel across, for a span in uv per pixel.
 int mipLevel(sampler2D map, float span)
