@@ -2,6 +2,8 @@
 // file of the same name in the other directory and links a second program where the two differ.
 #include "AlternativePrograms.h"
 
+#include "OneColourPrograms.h"
+
 #include "resources/Shader.h"
 #include "resources/ShaderManager.h"
 
@@ -13,28 +15,6 @@
 #include <sstream>
 
 namespace {
-
-// The source of the attached shader of `type` in a linked program (empty if none is attached).
-std::string attachedSource(GLuint program, GLenum type)
-{
-    GLuint shaders[8];
-    GLsizei count = 0;
-    glGetAttachedShaders(program, 8, &count, shaders);
-    for (GLsizei i = 0; i < count; ++i) {
-        GLint shaderType = 0;
-        glGetShaderiv(shaders[i], GL_SHADER_TYPE, &shaderType);
-        if (GLenum(shaderType) != type)
-            continue;
-        GLint length = 0;
-        glGetShaderiv(shaders[i], GL_SHADER_SOURCE_LENGTH, &length);
-        std::string source(size_t(length > 0 ? length : 1), '\0');
-        GLsizei written = 0;
-        glGetShaderSource(shaders[i], GLsizei(source.size()), &written, &source[0]);
-        source.resize(size_t(written));
-        return source;
-    }
-    return std::string();
-}
 
 // The whole text of a file; false if it cannot be read.
 bool readText(const std::string& path, std::string& text)
@@ -80,7 +60,7 @@ bool AlternativePrograms::load(const std::string& directory, std::string& error)
         bool same = true;
         const GLenum stages[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
         for (int stage = 0; stage < 2; ++stage) {
-            const std::string source = attachedSource(real[i]->program, stages[stage]);
+            const std::string source = attachedShaderSource(real[i]->program, stages[stage]);
             const auto found = fileByText.find(source);
             if (found == fileByText.end()) {
                 error = "no file of shaders/ holds the " + std::string(stage == 0 ? "vertex" : "fragment") +

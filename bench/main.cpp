@@ -201,7 +201,7 @@ int main(int argc, char** argv)
             probe.setMode(FrameMode(mode));
             if (mode == RealFrame)
                 probe.capture().capturePath = shotPaths[size_t(frame)];
-            const ThreadCpu threadsBefore = readThreadCpu();
+            const ThreadCpu threadsBefore = options.costs ? readThreadCpu() : ThreadCpu();
             const FrameTime time = timedFrame(replay, sample.flightTime);
             if (mode == RealFrame && options.costs) {
                 const ThreadCpu threadsAfter = readThreadCpu();
