@@ -10,6 +10,7 @@
 const char* benchUsage()
 {
     return "usage: tovrin-bench [--frames N] [--step SECONDS] [--out DIR] [--shots T1,T2,...] [--times T1,T2,...] [--no-floors] [--costs]\n"
+           "       tovrin-bench --against DIR [--frames N] [--step SECONDS] [--times T1,T2,...] [--out DIR]\n"
            "Run it in the run directory (shaders/ textures/ models/ camera.txt).\n"
            "  --frames N      frames along the flight (default: the whole of camera.txt)\n"
            "  --step SECONDS  clock step between frames (default 1)\n"
@@ -19,7 +20,10 @@ const char* benchUsage()
            "  --times LIST    draw only these increasing flight times instead of --frames/--step\n"
            "  --no-floors     skip the cleared-targets and one-colour floors\n"
            "  --costs         also draw every frame once without each program's shading, without\n"
-           "                  anisotropic filtering and without multisampling (slow: 34 more frames each)\n";
+           "                  anisotropic filtering and without multisampling (slow: 34 more frames each)\n"
+           "  --against DIR   paired A/B run instead: each flight time drawn with the run directory's\n"
+           "                  programs (A) and with those in DIR (B, a changed copy of shaders/), A B B A,\n"
+           "                  reporting A - B per frame with its 95 % interval and the PSNR of A against B\n";
 }
 
 bool parseBenchOptions(int argc, char** argv, BenchOptions& options, std::string& error)
@@ -39,7 +43,7 @@ bool parseBenchOptions(int argc, char** argv, BenchOptions& options, std::string
             continue;
         }
         if (option != "--frames" && option != "--step" && option != "--out" && option != "--shots" &&
-            option != "--times") {
+            option != "--times" && option != "--against") {
             error = "unknown option " + option;
             return false;
         }
@@ -63,6 +67,8 @@ bool parseBenchOptions(int argc, char** argv, BenchOptions& options, std::string
             options.step = number;
         } else if (option == "--out") {
             options.outputDirectory = value;
+        } else if (option == "--against") {
+            options.againstDirectory = value;
         } else {
             // The camera replays camera.txt forwards only, so drawn times must increase.
             const bool drawn = option == "--times";

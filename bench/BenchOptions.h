@@ -13,6 +13,7 @@ struct BenchOptions {
     std::vector<double> flightTimes;  // --times: the only flight times drawn (increasing), instead of the grid
     bool floors = true;               // also draw the two floors at every flight time
     bool costs = false;               // also draw the cost probes at every flight time
+    std::string againstDirectory;     // --against: the paired A/B run against this directory's programs
     bool help = false;                // print the usage and stop
 };
 

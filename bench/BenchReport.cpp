@@ -42,6 +42,15 @@ std::vector<double> probeSavings(const BenchResults& results, size_t probe, bool
     return values;
 }
 
+// CPU time of the real frames' application thread (true) or of their other threads (false).
+std::vector<double> threadCpuTimes(const BenchResults& results, bool application)
+{
+    std::vector<double> values;
+    for (const FrameSample& sample : results.samples)
+        values.push_back(application ? sample.applicationThreadCpuMs : sample.otherThreadsCpuMs);
+    return values;
+}
+
 // A probe name as a CSV key: spaces and punctuation become underscores.
 std::string csvKey(const std::string& name)
 {
@@ -100,6 +109,10 @@ std::vector<Figure> summaryFigures(const BenchResults& results)
                            spreadOf(probeSavings(results, probe, false)).median});
         figures.push_back({"saving_" + csvKey(results.costProbes[probe]) + "_cpu_median_ms",
                            spreadOf(probeSavings(results, probe, true)).median});
+    }
+    if (!results.costProbes.empty()) {
+        figures.push_back({"real_application_thread_cpu_median_ms", spreadOf(threadCpuTimes(results, true)).median});
+        figures.push_back({"real_other_threads_cpu_median_ms", spreadOf(threadCpuTimes(results, false)).median});
     }
     figures.push_back({"peak_resident_MiB", results.peakResidentMiB});
     figures.push_back({"gl_errors", double(results.glErrors)});
@@ -191,6 +204,11 @@ void printReport(const BenchResults& results)
                         spreadOf(probeSavings(results, probe, false)).median, savedCpu,
                         100.0 * ratio(savedCpu, realCpu));
         }
+        // Which side bounds the frame: the application thread feeds the rasterizer threads, so
+        // whichever is close to the wall time is the one to cut.
+        std::printf("  real frame, median CPU: application thread %.0f ms, other threads (rasterizers) %.0f ms,"
+                    " wall %.0f ms\n", spreadOf(threadCpuTimes(results, true)).median,
+                    spreadOf(threadCpuTimes(results, false)).median, real.median);
     }
     std::printf("\npeak resident memory        %8.1f MiB\n", results.peakResidentMiB);
     std::printf("GL errors                   %6d\n", results.glErrors);

@@ -15,6 +15,8 @@ struct FrameSample {
     double frameMs[FrameModeCount] = {};      // wall time of the whole frame incl. swap, after glFinish
     double frameCpuMs[FrameModeCount] = {};   // CPU time of the process over the frame (all threads)
     PassTimes passMs[FrameModeCount] = {};    // GPU time per pass (timer queries)
+    double applicationThreadCpuMs = 0.0;      // real frame, with --costs: CPU of the main thread
+    double otherThreadsCpuMs = 0.0;           // real frame, with --costs: CPU of every other thread
     std::vector<double> costProbeMs;          // wall time of the frame under each cost probe
     std::vector<double> costProbeCpuMs;       // CPU time of the frame under each cost probe
     std::vector<double> costPairedMs;         // wall time of the real frame drawn just before each probe

@@ -13,28 +13,6 @@
 
 namespace {
 
-// The source of the attached shader of `type` in a linked program (empty if none is attached).
-std::string attachedSource(GLuint program, GLenum type)
-{
-    GLuint shaders[8];
-    GLsizei count = 0;
-    glGetAttachedShaders(program, 8, &count, shaders);
-    for (GLsizei i = 0; i < count; ++i) {
-        GLint shaderType = 0;
-        glGetShaderiv(shaders[i], GL_SHADER_TYPE, &shaderType);
-        if (GLenum(shaderType) != type)
-            continue;
-        GLint length = 0;
-        glGetShaderiv(shaders[i], GL_SHADER_SOURCE_LENGTH, &length);
-        std::string source(size_t(length > 0 ? length : 1), '\0');
-        GLsizei written = 0;
-        glGetShaderSource(shaders[i], GLsizei(source.size()), &written, &source[0]);
-        source.resize(size_t(written));
-        return source;
-    }
-    return std::string();
-}
-
 // The source without comments, line ends kept so that preprocessor lines stay lines.
 std::string withoutComments(const std::string& source)
 {
@@ -82,6 +60,27 @@ std::string readAsVec4(const std::string& type, const std::string& name)
 }
 
 } // namespace
+
+std::string attachedShaderSource(unsigned program, unsigned type)
+{
+    GLuint shaders[8];
+    GLsizei count = 0;
+    glGetAttachedShaders(program, 8, &count, shaders);
+    for (GLsizei i = 0; i < count; ++i) {
+        GLint shaderType = 0;
+        glGetShaderiv(shaders[i], GL_SHADER_TYPE, &shaderType);
+        if (GLenum(shaderType) != type)
+            continue;
+        GLint length = 0;
+        glGetShaderiv(shaders[i], GL_SHADER_SOURCE_LENGTH, &length);
+        std::string source(size_t(length > 0 ? length : 1), '\0');
+        GLsizei written = 0;
+        glGetShaderSource(shaders[i], GLsizei(source.size()), &written, &source[0]);
+        source.resize(size_t(written));
+        return source;
+    }
+    return std::string();
+}
 
 std::string oneColourFragmentSource(const std::string& realSource)
 {
@@ -179,8 +178,8 @@ void OneColourPrograms::build(const std::string& directory)
         const std::string base = directory + "/" + shaders.names[i];
         const std::string vertexPath = base + ".vs";
         const std::string fragmentPath = base + ".fs";
-        std::ofstream(vertexPath) << attachedSource(real[i]->program, GL_VERTEX_SHADER);
-        std::ofstream(fragmentPath) << oneColourFragmentSource(attachedSource(real[i]->program, GL_FRAGMENT_SHADER));
+        std::ofstream(vertexPath) << attachedShaderSource(real[i]->program, GL_VERTEX_SHADER);
+        std::ofstream(fragmentPath) << oneColourFragmentSource(attachedShaderSource(real[i]->program, GL_FRAGMENT_SHADER));
         standIns.push_back(new Shader(vertexPath.c_str(), fragmentPath.c_str()));
     }
     // Building leaves the last stand-in bound in GL; the registry's current program goes back.

@@ -9,6 +9,8 @@
 
 class Shader;
 
+// The source of the attached shader of GL type `type` in a linked program (empty if none is attached).
+std::string attachedShaderSource(unsigned program, unsigned type);
 // Writes the stand-in fragment source for a real fragment source (exposed for inspection).
 std::string oneColourFragmentSource(const std::string& realSource);
 

@@ -5,7 +5,9 @@
 #include "BenchReport.h"
 #include "FrameChart.h"
 #include "PassTimer.h"
+#include "PairedRun.h"
 #include "PipelineProbe.h"
+#include "ThreadCpu.h"
 
 #include "app/Application.h"
 #include "app/SteppedReplay.h"
@@ -125,6 +127,13 @@ int main(int argc, char** argv)
     results.width = application.width;
     results.height = application.height;
 
+    // The paired A/B run is a measurement of its own: no floors, probes or pass timing.
+    if (!options.againstDirectory.empty()) {
+        const int status = runPairedComparison(replay, options.againstDirectory, flightTimes, options.outputDirectory);
+        replay.shutDown();
+        std::exit(status);
+    }
+
     PassTimer timer;
     results.gpuTiming = timer.available();
     PipelineProbe probe(application, timer, options.floors, standInDirectory);
@@ -184,7 +193,13 @@ int main(int argc, char** argv)
             probe.setMode(FrameMode(mode));
             if (mode == RealFrame)
                 probe.capture().capturePath = shotPaths[size_t(frame)];
+            const ThreadCpu threadsBefore = options.costs ? readThreadCpu() : ThreadCpu();
             const FrameTime time = timedFrame(replay, sample.flightTime);
+            if (mode == RealFrame && options.costs) {
+                const ThreadCpu threadsAfter = readThreadCpu();
+                sample.applicationThreadCpuMs = threadsAfter.applicationMs - threadsBefore.applicationMs;
+                sample.otherThreadsCpuMs = threadsAfter.otherThreadsMs - threadsBefore.otherThreadsMs;
+            }
             // The readback of a reference frame is not part of the frame (its CPU time is negligible).
             sample.frameMs[mode] = time.wallMs - 1000.0 * probe.capture().captureSeconds;
             sample.frameCpuMs[mode] = time.cpuMs;

@@ -16,6 +16,7 @@ in vec2 texcoord;
 in vec4 lightClip;
 out vec4 fragColor;
 
+#include "texel_wrap.glsl"
 #include "texel_fetch.glsl"
 #include "shadow_map.glsl"
 #include "shadow_lookup_texel.glsl"

@@ -17,6 +17,7 @@ out vec4 fragColor;
 // World units per repeat of each material: grass (1), sand (2), rock (3).
 const vec3 tileSize = vec3(4.0, 3.0, 5.0);
 
+#include "texel_wrap.glsl"
 #include "texel_fetch.glsl"
 #include "shadow_map.glsl"
 #include "shadow_lookup_texel.glsl"

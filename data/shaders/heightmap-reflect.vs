@@ -16,6 +16,7 @@ out vec3 worldPosition;
 out vec3 worldNormal;
 out vec4 lightClip;
 
+#include "texel_wrap.glsl"
 #include "terrain_height.glsl"
 
 // Ground this little below the water still shows, so the shore line has no gap in the mirror.

@@ -11,6 +11,7 @@ in vec3 in_Position;
 
 out float lightDepth;
 
+#include "texel_wrap.glsl"
 #include "terrain_height.glsl"
 
 void main()

@@ -31,20 +31,43 @@ out vec4 fragColor;
 // World units per repeat of each material: grass (1), sand (2), rock (3).
 const vec3 tileSize = vec3(4.0, 3.0, 5.0);
 
+#include "texel_wrap.glsl"
 #include "texel_fetch.glsl"
 #include "shadow_map.glsl"
 #include "shadow_lookup_texel.glsl"
 #include "shadow_lookup.glsl"
 #include "light_colours.glsl"
 
-// A repeating texture, the nearest texel of the fitting mip level, each pixel of a 2 x 2 block
-// reading half a texel apart: the reduction of the scene to the window then blends neighbouring
-// texels where a texel covers several pixels, as bilinear filtering would, at one fetch.
-vec4 jitteredTexel(sampler2D map, vec2 uv, int level)
+// Where one material's maps are read: its colour, normal and bump maps are the same size, so the
+// mip level, its size and the texel position at the pixel are worked out once for all three.
+struct MaterialPlace {
+    int level;
+    ivec2 size;
+    vec2 position; // in texels of that level, within the texture
+};
+
+MaterialPlace placeMaterial(sampler2D colour, vec2 uv, float span)
 {
-    ivec2 size = textureSize(map, level);
-    vec2 jitter = vec2(ivec2(gl_FragCoord.xy) % 2) * 0.5 - 0.25;
-    return texelFetch(map, wrapTexel(ivec2(fract(uv) * vec2(size) + jitter), size), level);
+    MaterialPlace place;
+    place.level = mipLevel(colour, span);
+    place.size = textureSize(colour, place.level);
+    place.position = fract(uv) * vec2(place.size);
+    return place;
+}
+
+// The nearest texel of a material's map.
+vec4 nearestMaterialTexel(sampler2D map, MaterialPlace place)
+{
+    return texelFetch(map, wrapTexel(ivec2(place.position), place.size), place.level);
+}
+
+// The nearest texel, each pixel of a 2 x 2 block reading half a texel apart: the reduction of the
+// scene to the window then blends neighbouring texels where a texel covers several pixels, as
+// bilinear filtering would, at one fetch.
+vec4 jitteredMaterialTexel(sampler2D map, MaterialPlace place)
+{
+    vec2 jitter = vec2(ivec2(gl_FragCoord.xy) & 1) * 0.5 - 0.25;
+    return texelFetch(map, wrapTexel(ivec2(place.position + jitter), place.size), place.level);
 }
 
 void main()
@@ -54,34 +77,31 @@ void main()
     vec3 toLight = normalize(Light0Position.xyz - worldPosition);
     float daylight = daylightFactor(Light0Position.y);
 
-    vec2 uvGrass = worldPosition.xz / tileSize.x;
-    vec2 uvSand = worldPosition.xz / tileSize.y;
-    vec2 uvRock = worldPosition.xz / tileSize.z;
     vec3 span = pixelSpan(worldPosition.xz) / tileSize;
-    // A material's colour, normal and bump maps are the same size: one mip level serves all three.
-    ivec3 mip = ivec3(mipLevel(detailTexture1, span.x), mipLevel(detailTexture2, span.y),
-                      mipLevel(detailTexture3, span.z));
+    MaterialPlace grass = placeMaterial(detailTexture1, worldPosition.xz / tileSize.x, span.x);
+    MaterialPlace sand = placeMaterial(detailTexture2, worldPosition.xz / tileSize.y, span.y);
+    MaterialPlace rock = placeMaterial(detailTexture3, worldPosition.xz / tileSize.z, span.z);
 
     // Materials by height and slope: rock where steep or high, sand along the shore, grass elsewhere.
-    float rock = max(smoothstep(0.86, 0.72, normal.y), smoothstep(3.4, 4.6, height));
-    float sand = (1.0 - smoothstep(0.3, 0.8, height)) * (1.0 - rock);
-    vec3 weight = vec3(1.0 - rock - sand, sand, rock);
+    float rockShare = max(smoothstep(0.86, 0.72, normal.y), smoothstep(3.4, 4.6, height));
+    float sandShare = (1.0 - smoothstep(0.3, 0.8, height)) * (1.0 - rockShare);
+    vec3 weight = vec3(1.0 - rockShare - sandShare, sandShare, rockShare);
 
     // Height blending: each material stands as high as its bump map plus its share; whatever
     // stands within a small band of the highest shows, so the borders follow the texture's relief.
-    vec3 bump = vec3(nearestTexelAt(detailTexture1_bump, uvGrass, mip.x).r,
-                     nearestTexelAt(detailTexture2_bump, uvSand, mip.y).r,
-                     nearestTexelAt(detailTexture3_bump, uvRock, mip.z).r);
+    vec3 bump = vec3(nearestMaterialTexel(detailTexture1_bump, grass).r,
+                     nearestMaterialTexel(detailTexture2_bump, sand).r,
+                     nearestMaterialTexel(detailTexture3_bump, rock).r);
     vec3 level = bump + 2.0 * weight;
     weight = max(level - (max(level.x, max(level.y, level.z)) - 0.3), 0.0) * step(0.001, weight);
     weight /= weight.x + weight.y + weight.z;
 
-    vec3 albedo = weight.x * filteredTexelAt(detailTexture1, uvGrass, mip.x).rgb
-                + weight.y * filteredTexelAt(detailTexture2, uvSand, mip.y).rgb
-                + weight.z * filteredTexelAt(detailTexture3, uvRock, mip.z).rgb;
-    vec3 detail = weight.x * jitteredTexel(detailTexture1_normal, uvGrass, mip.x).xyz
-                + weight.y * jitteredTexel(detailTexture2_normal, uvSand, mip.y).xyz
-                + weight.z * jitteredTexel(detailTexture3_normal, uvRock, mip.z).xyz;
+    vec3 albedo = weight.x * bilinearTexel(detailTexture1, grass.position, grass.size, grass.level).rgb
+                + weight.y * bilinearTexel(detailTexture2, sand.position, sand.size, sand.level).rgb
+                + weight.z * bilinearTexel(detailTexture3, rock.position, rock.size, rock.level).rgb;
+    vec3 detail = weight.x * jitteredMaterialTexel(detailTexture1_normal, grass).xyz
+                + weight.y * jitteredMaterialTexel(detailTexture2_normal, sand).xyz
+                + weight.z * jitteredMaterialTexel(detailTexture3_normal, rock).xyz;
     detail = detail * 2.0 - 1.0;
     // Sand darkens where the water has wetted it.
     albedo *= mix(0.6, 1.0, smoothstep(0.02, 0.3, height));

@@ -15,6 +15,7 @@ out vec3 worldPosition;
 out vec3 worldNormal;
 out vec4 lightClip;
 
+#include "texel_wrap.glsl"
 #include "terrain_height.glsl"
 
 void main()

@@ -21,6 +21,7 @@ out vec4 fragColor;
 // Height-map units in texture-coordinate units; leaves are thin, so the shift stays small.
 const float parallaxScale = 0.012;
 
+#include "texel_wrap.glsl"
 #include "texel_fetch.glsl"
 #include "shadow_map.glsl"
 #include "shadow_lookup_texel.glsl"

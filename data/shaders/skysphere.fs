@@ -10,6 +10,7 @@ in vec2 texcoord;
 in vec3 skyDirection;
 out vec4 fragColor;
 
+#include "texel_wrap.glsl"
 #include "texel_fetch.glsl"
 #include "light_colours.glsl"
 

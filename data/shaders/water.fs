@@ -26,6 +26,7 @@ const vec2 lightCentre = vec2(12.5, 12.5);
 const float reflectionBend = 0.035;
 const float refractionBend = 0.02;
 
+#include "texel_wrap.glsl"
 #include "texel_fetch.glsl"
 #include "shadow_map.glsl"
 #include "shadow_lookup_texel.glsl"

@@ -10,7 +10,7 @@ float shadowFactor(float bias)
     float receiver;
     if (!shadowMapPlace(bias, centre, receiver))
         return 1.0;
-    vec2 offset = mix(vec2(0.5, -1.5), vec2(1.5, 0.5), float(int(gl_FragCoord.y) % 2));
-    offset.x *= float(int(gl_FragCoord.x) % 2) * 2.0 - 1.0;
+    vec2 offset = mix(vec2(0.5, -1.5), vec2(1.5, 0.5), float(int(gl_FragCoord.y) & 1));
+    offset.x *= float(int(gl_FragCoord.x) & 1) * 2.0 - 1.0;
     return 0.5 * (shadowTap(centre + offset, receiver) + shadowTap(centre - offset, receiver));
 }

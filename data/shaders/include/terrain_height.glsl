@@ -1,4 +1,5 @@
-// Terrain relief read from the height map, for the terrain's vertex stages (needs the sampler "heightmap").
+// Terrain relief read from the height map, for the terrain's vertex stages (needs the sampler
+// "heightmap" and texel_wrap.glsl).
 
 const float gridStep = 1.0 / 256.0;
 // A height-map value h stands for the world height 8 h - 2; the node scales the terrain by 25.
@@ -11,7 +12,7 @@ const float heightBase = -2.0 / 25.0;
 float heightAt(vec2 uv)
 {
     ivec2 size = textureSize(heightmap, 0);
-    vec2 rg = texelFetch(heightmap, (ivec2(uv * vec2(size) + 0.5) + size) % size, 0).rg;
+    vec2 rg = texelFetch(heightmap, wrapTexel(ivec2(uv * vec2(size) + 0.5), size), 0).rg;
     return heightScale * (rg.r + (rg.g - 0.5) / 255.0) + heightBase;
 }
 

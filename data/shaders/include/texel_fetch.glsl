@@ -1,14 +1,9 @@
-// Texel-fetch helpers of the fragment programs: mip choice and bilinear or nearest reads of repeating textures.
+// Texel-fetch helpers of the fragment programs: mip choice and bilinear or nearest reads of repeating
+// textures (needs texel_wrap.glsl).
 //
 // Texture lookups read texels with texelFetch: the file textures carry 4x anisotropic filtering,
 // which software rendering pays for many times over, so the programs pick the mip level that
 // fits the pixel and blend its texels themselves, at a fraction of the cost.
-
-// A texel index one period outside the texture at most, wrapped into it (the textures repeat).
-ivec2 wrapTexel(ivec2 texel, ivec2 size)
-{
-    return (texel + size) % size;
-}
 
 // The mip level whose texels are about one pixel across, for a span in uv per pixel.
 int mipLevel(sampler2D map, float span)
@@ -17,12 +12,10 @@ int mipLevel(sampler2D map, float span)
     return int(min(round(log2(texels)), log2(float(textureSize(map, 0).x))));
 }
 
-// A repeating texture, bilinear within the given mip level (for maps that share one level:
-// a material's colour, normal and bump maps are the same size, so one choice serves all three).
-vec4 filteredTexelAt(sampler2D map, vec2 uv, int level)
+// A repeating texture of `size` texels at `level`, bilinear at `position` (in texels, in the texture).
+vec4 bilinearTexel(sampler2D map, vec2 position, ivec2 size, int level)
 {
-    ivec2 size = textureSize(map, level);
-    vec2 position = fract(uv) * vec2(size) - 0.5;
+    position -= 0.5;
     vec2 cell = floor(position);
     vec2 blend = position - cell;
     ivec2 low = wrapTexel(ivec2(cell), size);
@@ -30,6 +23,13 @@ vec4 filteredTexelAt(sampler2D map, vec2 uv, int level)
     vec4 bottom = mix(texelFetch(map, low, level), texelFetch(map, ivec2(high.x, low.y), level), blend.x);
     vec4 top = mix(texelFetch(map, ivec2(low.x, high.y), level), texelFetch(map, high, level), blend.x);
     return mix(bottom, top, blend.y);
+}
+
+// A repeating texture, bilinear within the given mip level.
+vec4 filteredTexelAt(sampler2D map, vec2 uv, int level)
+{
+    ivec2 size = textureSize(map, level);
+    return bilinearTexel(map, fract(uv) * vec2(size), size, level);
 }
 
 // A repeating texture, bilinear within the fitting mip level.

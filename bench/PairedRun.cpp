@@ -1,0 +1,168 @@
+// The paired A/B run: alternates the two program sets at each flight time, times every frame in
+// CPU (all threads) and wall time after glFinish, reads one frame of each set back for the PSNR,
+// and prints and writes the paired figures.
+#include "PairedRun.h"
+
+#include "AlternativePrograms.h"
+#include "PairedStatistics.h"
+
+#include "app/SteppedReplay.h"
+#include "foundation/Logger.h"
+#include "resources/GLError.h"
+
+#include <GL/glew.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+
+namespace {
+
+// CPU time of the whole process (every thread: llvmpipe's rasterizers run in ours), in ms.
+double processCpuMilliseconds()
+{
+    timespec time = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) * 1e-6;
+}
+
+// One flight time: both sets' summed times over their two frames and the two images.
+struct PairedSample {
+    double flightTime = 0.0;
+    double cpuMs[2] = {};  // [0] run directory (A), [1] DIR (B): sum of two frames
+    double wallMs[2] = {};
+    double psnr = 0.0;
+};
+
+// Reads every pending GL error, logs each by name and returns how many there were.
+int drainErrors()
+{
+    int count = 0;
+    for (GLenum error = glGetError(); error != GL_NO_ERROR && count < 100; error = glGetError()) {
+        Logger::instance().log(Logger::ERROR, std::string("tovrin-bench: GL error ") + glErrorName(error));
+        ++count;
+    }
+    return count;
+}
+
+// A dB figure as text: "inf" for identical images.
+std::string decibels(double psnr)
+{
+    if (std::isinf(psnr))
+        return "inf";
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.1f", psnr);
+    return text;
+}
+
+void printDifference(const char* what, const MeanInterval& difference, double baseline)
+{
+    std::printf("%s per frame, A - B: %+8.1f ms   95 %% interval %+.1f .. %+.1f ms   (%+.1f %% of B's %.0f ms)\n", what,
+                difference.mean, difference.low, difference.high, 100.0 * difference.mean / baseline, baseline);
+}
+
+} // namespace
+
+int runPairedComparison(SteppedReplay& replay, const std::string& directory, const std::vector<double>& flightTimes,
+                        const std::string& outputDirectory)
+{
+    AlternativePrograms programs;
+    std::string error;
+    if (!programs.load(directory, error)) {
+        std::fprintf(stderr, "tovrin-bench: --against %s: %s\n", directory.c_str(), error.c_str());
+        return 2;
+    }
+    std::printf("paired run: A = the run directory's programs, B = those of %s\n", directory.c_str());
+    std::printf("programs that differ (linked twice):");
+    for (const std::string& name : programs.differing)
+        std::printf(" %s", name.c_str());
+    std::printf("%s\n", programs.differing.empty() ? " none (an A/A run: both sets are the same programs)" : "");
+    std::fflush(stdout);
+
+    // Each set once unmeasured: the driver finishes a program's code at its first draws.
+    int glErrors = drainErrors();
+    for (int set = 0; set < 2; ++set) {
+        programs.use(set == 1);
+        replay.drawFrameAt(flightTimes.front());
+        glFinish();
+    }
+
+    std::vector<PairedSample> samples;
+    for (size_t k = 0; k < flightTimes.size() && replay.windowOpen(); ++k) {
+        PairedSample sample;
+        sample.flightTime = flightTimes[k];
+        // A B B A, then B A A B: each set takes the outer places as often as the inner ones.
+        const int first = int(k % 2);
+        const int order[4] = {first, 1 - first, 1 - first, first};
+        std::vector<unsigned char> image[2];
+        for (int set : order) {
+            programs.use(set == 1);
+            // The first frame of each set is read back (both sets alike, so the readback cancels).
+            const bool read = image[set].empty();
+            const double cpuStart = processCpuMilliseconds();
+            const auto wallStart = std::chrono::steady_clock::now();
+            if (read)
+                image[set] = replay.drawAndReadFrameAt(sample.flightTime);
+            else
+                replay.drawFrameAt(sample.flightTime);
+            glFinish();
+            sample.wallMs[set] +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+            sample.cpuMs[set] += processCpuMilliseconds() - cpuStart;
+        }
+        sample.psnr = imagePsnr(image[0], image[1]);
+        glErrors += drainErrors();
+        samples.push_back(sample);
+        if ((k + 1) % 5 == 0)
+            std::fprintf(stderr, "tovrin-bench: %zu of %zu flight times\n", k + 1, flightTimes.size());
+    }
+    programs.use(false);
+
+    // Per flight time, the difference of the two sets' mean frames.
+    std::vector<double> cpuDifferences, wallDifferences;
+    double cpuB = 0.0, wallB = 0.0, cpuA = 0.0, lowestPsnr = INFINITY;
+    double lowestAt = samples.empty() ? 0.0 : samples.front().flightTime;
+    std::printf("\nflight time s   A CPU ms   B CPU ms   A-B CPU   A wall ms  B wall ms  A-B wall   PSNR dB\n");
+    for (const PairedSample& sample : samples) {
+        const double cpu[2] = {sample.cpuMs[0] / 2.0, sample.cpuMs[1] / 2.0};
+        const double wall[2] = {sample.wallMs[0] / 2.0, sample.wallMs[1] / 2.0};
+        cpuDifferences.push_back(cpu[0] - cpu[1]);
+        wallDifferences.push_back(wall[0] - wall[1]);
+        cpuA += cpu[0] / double(samples.size());
+        cpuB += cpu[1] / double(samples.size());
+        wallB += wall[1] / double(samples.size());
+        if (!(sample.psnr >= lowestPsnr)) {
+            lowestPsnr = sample.psnr;
+            lowestAt = sample.flightTime;
+        }
+        std::printf("%13.2f %10.1f %10.1f %+9.1f %11.1f %10.1f %+9.1f %9s\n", sample.flightTime, cpu[0], cpu[1],
+                    cpu[0] - cpu[1], wall[0], wall[1], wall[0] - wall[1], decibels(sample.psnr).c_str());
+    }
+    const MeanInterval cpuDifference = meanWithInterval(cpuDifferences);
+    const MeanInterval wallDifference = meanWithInterval(wallDifferences);
+    std::printf("\n");
+    printDifference("CPU ", cpuDifference, cpuB);
+    printDifference("wall", wallDifference, wallB);
+    std::printf("CPU per frame, A / B: %.3f   (%d flight times, 2 frames of each set at each)\n",
+                cpuB > 0.0 ? cpuA / cpuB : 0.0, cpuDifference.count);
+    std::printf("lowest PSNR of A against B: %s dB at %.2f s (whole window, 8-bit RGB; inf: identical)\n",
+                decibels(lowestPsnr).c_str(), lowestAt);
+    std::printf("GL errors %d\n", glErrors);
+
+    const std::string csvPath = outputDirectory + "/paired.csv";
+    std::ofstream csv(csvPath);
+    csv << "flight_time_s,a_frame_cpu_ms,b_frame_cpu_ms,a_frame_ms,b_frame_ms,psnr_db\n";
+    for (const PairedSample& sample : samples)
+        csv << sample.flightTime << ',' << sample.cpuMs[0] / 2.0 << ',' << sample.cpuMs[1] / 2.0 << ','
+            << sample.wallMs[0] / 2.0 << ',' << sample.wallMs[1] / 2.0 << ',' << decibels(sample.psnr) << '\n';
+    csv.flush();
+    if (!csv.good()) {
+        std::fprintf(stderr, "tovrin-bench: could not write %s\n", csvPath.c_str());
+        return 1;
+    }
+    std::printf("written: %s\n", csvPath.c_str());
+    std::fflush(stdout);
+    return glErrors == 0 ? 0 : 1;
+}

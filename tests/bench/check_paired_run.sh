@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# tovrin-bench --against DIR: a copy of shaders/ (as it is, and with a comment added to one program
+# so that it is linked twice) must read as no difference: a 95 % interval of A - B that holds 0 and
+# frames equal to the bit (PSNR inf); a changed look must show in the PSNR; a DIR that cannot stand
+# in for shaders/ ends with status 2 before anything is drawn.
+# Environment: TOVRIN_BENCH (the tovrin-bench executable), TOVRIN_RUN_DIR.
+set -u
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/tovrin-paired-XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/run"
+for entry in shaders textures models sounds camera.txt; do
+  ln -s "$TOVRIN_RUN_DIR/$entry" "$work/run/$entry"
+done
+failures=0
+
+fail() {
+  echo "FAIL: $1" >&2
+  failures=$((failures + 1))
+}
+
+# Runs the bench against directory $1 at flight times $2; output in $work/out.txt, status in $status.
+paired_run() {
+  (cd "$work/run" && MESA_DEBUG=1 "$TOVRIN_BENCH" --against "$1" --times "$2" --out "$work/results") \
+    > "$work/out.txt" 2>&1
+  status=$?
+}
+
+# True when the CPU line's interval of A - B holds 0.
+interval_holds_zero() {
+  awk '/^CPU  per frame, A - B:/ { found = 1; low = $12; high = $14; exit !(low + 0 <= 0 && high + 0 >= 0) }
+       END { if (!found) exit 1 }' "$work/out.txt"
+}
+
+lowest_psnr() {
+  sed -n 's/^lowest PSNR of A against B: \([^ ]*\) dB.*/\1/p' "$work/out.txt"
+}
+
+show_output() {
+  sed 's/^/    | /' "$work/out.txt" | grep -v DEBUG | tail -n 25 >&2
+}
+
+# The copies: name | how the copy differs | programs expected to be linked twice.
+same_cases=(
+  "identical|true|none"
+  "comment added|echo '// a comment changes no pixel' >> \"\$dir/heightmap.fs\"|heightmap"
+)
+for entry in "${same_cases[@]}"; do
+  IFS='|' read -r name change linked <<< "$entry"
+  dir="$work/against-${name// /-}"
+  cp -r "$TOVRIN_RUN_DIR/shaders" "$dir"
+  eval "$change"
+  # A 95 % interval misses the true 0 in one honest run of twenty, so a miss is measured once more.
+  for attempt in 1 2; do
+    paired_run "$dir" 20,60
+    [ "$status" = 0 ] && interval_holds_zero && break
+  done
+  if [ "$status" != 0 ]; then
+    fail "$name: tovrin-bench exited with status $status"; show_output; continue
+  fi
+  grep -E "Mesa: User error|tovrin-bench: GL error" "$work/out.txt" >&2 && fail "$name: GL errors"
+  grep -q "^programs that differ (linked twice): $linked" "$work/out.txt" ||
+    { fail "$name: expected '$linked' to be linked twice"; show_output; }
+  interval_holds_zero || { fail "$name: the interval of A - B misses 0 twice"; show_output; }
+  [ "$(lowest_psnr)" = inf ] || { fail "$name: frames differ (lowest PSNR $(lowest_psnr) dB)"; show_output; }
+  [ -s "$work/results/paired.csv" ] || fail "$name: no paired.csv"
+done
+
+# A changed look: the water at half its brightness must lower the PSNR well below the 45 dB of the look.
+dir="$work/against-darker-water"
+cp -r "$TOVRIN_RUN_DIR/shaders" "$dir"
+sed -i 's/fragColor = vec4(colour, 1.0);/fragColor = vec4(0.5 * colour, 1.0);/' "$dir/water.fs"
+paired_run "$dir" 20
+if [ "$status" != 0 ]; then
+  fail "darker water: tovrin-bench exited with status $status"; show_output
+else
+  psnr="$(lowest_psnr)"
+  awk -v value="$psnr" 'BEGIN { exit !(value != "inf" && value + 0 < 40) }' ||
+    { fail "darker water: PSNR $psnr dB, expected below 40"; show_output; }
+  grep -q "^programs that differ (linked twice): water$" "$work/out.txt" || fail "darker water: water not linked twice"
+fi
+
+# DIRs that cannot stand in for shaders/: name | how it is made | expected message.
+bad_cases=(
+  "missing file|cp -r \"\$TOVRIN_RUN_DIR/shaders\" \"\$dir\" && rm \"\$dir/water.fs\"|cannot read .*/water.fs"
+  "no directory|true|is not a directory"
+)
+for entry in "${bad_cases[@]}"; do
+  IFS='|' read -r name make message <<< "$entry"
+  dir="$work/bad-${name// /-}"
+  eval "$make"
+  paired_run "$dir" 20
+  [ "$status" = 2 ] || { fail "$name: status $status, expected 2"; show_output; }
+  grep -q "^tovrin-bench: --against $dir: .*$message" "$work/out.txt" ||
+    { fail "$name: expected the message '$message'"; show_output; }
+  grep -q "^flight time s" "$work/out.txt" && fail "$name: frames were drawn"
+done
+
+[ "$failures" = 0 ] && echo "paired run: all cases passed"
+exit $((failures > 0))
