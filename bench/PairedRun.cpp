@@ -8,6 +8,7 @@
 
 #include "app/SteppedReplay.h"
 #include "foundation/Logger.h"
+#include "foundation/ProcessCpuTime.h"
 #include "resources/GLError.h"
 
 #include <GL/glew.h>
@@ -15,18 +16,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 
 namespace {
-
-// CPU time of the whole process (every thread: llvmpipe's rasterizers run in ours), in ms.
-double processCpuMilliseconds()
-{
-    timespec time = {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
-    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) * 1e-6;
-}
 
 // One flight time: both sets' summed times over their two frames and the two images.
 struct PairedSample {
@@ -101,7 +93,7 @@ int runPairedComparison(SteppedReplay& replay, const std::string& directory, con
             programs.use(set == 1);
             // The first frame of each set is read back (both sets alike, so the readback cancels).
             const bool read = image[set].empty();
-            const double cpuStart = processCpuMilliseconds();
+            const double cpuStart = processCpuSeconds();
             const auto wallStart = std::chrono::steady_clock::now();
             if (read)
                 image[set] = replay.drawAndReadFrameAt(sample.flightTime);
@@ -110,7 +102,7 @@ int runPairedComparison(SteppedReplay& replay, const std::string& directory, con
             glFinish();
             sample.wallMs[set] +=
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
-            sample.cpuMs[set] += processCpuMilliseconds() - cpuStart;
+            sample.cpuMs[set] += 1e3 * (processCpuSeconds() - cpuStart);
         }
         sample.psnr = imagePsnr(image[0], image[1]);
         glErrors += drainErrors();
