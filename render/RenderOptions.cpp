@@ -15,6 +15,8 @@ namespace {
 
 // Largest side: the scene target is twice the window and GL textures stop at 16384 here.
 const int maxSide = 8192;
+// Most segments of one render: four digits in the segment's file name.
+const long maxSegments = 9999;
 
 // Reads a whole number in [low, high] that must use up the whole text.
 bool parseWhole(const std::string& text, long low, long high, long& value)
@@ -46,6 +48,37 @@ bool parseSize(const std::string& text, RenderOptions& options, std::string& err
     return true;
 }
 
+// Reads --segment's K/N (or auto/N, K from the Slurm array task id); on failure says why.
+bool parseSegment(const std::string& text, RenderOptions& options, std::string& error)
+{
+    const size_t slash = text.find('/');
+    long index = 0;
+    long count = 0;
+    const std::string indexText = slash == std::string::npos ? "" : text.substr(0, slash);
+    if (slash == std::string::npos || !parseWhole(text.substr(slash + 1), 1, maxSegments, count) ||
+        (indexText != "auto" && !parseWhole(indexText, 0, maxSegments, index))) {
+        error = "--segment needs K/N (segment K of N, K from 0, N from 1 to " + std::to_string(maxSegments) +
+                ") or auto/N, not " + text;
+        return false;
+    }
+    if (indexText == "auto") {
+        const char* task = std::getenv("SLURM_ARRAY_TASK_ID");
+        if (task == nullptr || !parseWhole(task, 0, maxSegments, index)) {
+            error = "--segment " + text + " takes K from SLURM_ARRAY_TASK_ID, which is " +
+                    (task == nullptr ? std::string("not set") : "not a segment number: " + std::string(task));
+            return false;
+        }
+    }
+    if (index >= count) {
+        error = "--segment " + text + ": there is no segment " + std::to_string(index) + " of " +
+                std::to_string(count) + " (K counts from 0 to N-1)";
+        return false;
+    }
+    options.segmentIndex = int(index);
+    options.segmentCount = int(count);
+    return true;
+}
+
 // Seconds as the messages show them: 12.5, 90, 0.2.
 std::string seconds(double value)
 {
@@ -69,6 +102,10 @@ const char* renderUsage()
            "  --to SECONDS      flight time where the video ends (default: the end of the flight)\n"
            "  --size WxH        video, window and render-target size, even numbers (default 1024x768)\n"
            "  --no-audio        no soundtrack (default: sounds/jungleNoise.mp3, looped)\n"
+           "  --segment K/N     render only segment K (from 0) of N, video only, into the segments folder;\n"
+           "                    auto/N takes K from SLURM_ARRAY_TASK_ID; a finished one is not rendered again\n"
+           "  --segments-dir DIR  the segments folder (default segments)\n"
+           "  --join DIR        join the segments in DIR into --out, adding the soundtrack\n"
            "Without a display it starts a private Xvfb of its own.\n";
 }
 
@@ -86,7 +123,8 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
             continue;
         }
         if (option != "--flight" && option != "--out" && option != "--frames-dir" && option != "--fps" &&
-            option != "--from" && option != "--to" && option != "--size") {
+            option != "--from" && option != "--to" && option != "--size" && option != "--segment" &&
+            option != "--segments-dir" && option != "--join") {
             error = "unknown option " + option;
             return false;
         }
@@ -113,6 +151,12 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         } else if (option == "--size") {
             if (!parseSize(value, options, error))
                 return false;
+        } else if (option == "--segment") {
+            if (!parseSegment(value, options, error))
+                return false;
+        } else if (option == "--segments-dir" || option == "--join") {
+            options.segmentsDirectory = value;
+            options.joinAsked = options.joinAsked || option == "--join";
         } else {
             if (!parseNumber(value, number)) {
                 error = option + " needs a number of seconds, not " + value;
@@ -121,6 +165,14 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
             (option == "--from" ? options.from : options.to) = number;
             options.toGiven = options.toGiven || option == "--to";
         }
+    }
+    if (options.segmentIndex >= 0 && (options.joinAsked || !options.framesDirectory.empty() || outputGiven)) {
+        error = "--segment writes its video into the segments folder; it goes with neither --out, --frames-dir nor --join";
+        return false;
+    }
+    if (options.joinAsked && !options.framesDirectory.empty()) {
+        error = "--join makes one video of the segments; it does not go with --frames-dir";
+        return false;
     }
     // Frames alone were asked for: no video unless --out says where.
     if (!options.framesDirectory.empty() && !outputGiven)

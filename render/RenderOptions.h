@@ -16,6 +16,10 @@ struct RenderOptions {
     int height = 768;
     bool audio = true;                     // the ambience as the soundtrack
     bool help = false;                     // print the usage and stop
+    int segmentIndex = -1;                 // --segment K/N: K (from 0), -1 for a whole render
+    int segmentCount = 0;                  // N
+    std::string segmentsDirectory = "segments"; // where --segment writes and --join reads
+    bool joinAsked = false;                // --join: make one video of the segments
 };
 
 // Parses argv; on a bad option writes the reason to `error` and returns false.

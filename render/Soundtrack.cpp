@@ -47,3 +47,8 @@ int Soundtrack::channels() const
 {
     return stream->channels();
 }
+
+long long soundtrackFramesBefore(long long frame, int rate, int fps)
+{
+    return frame * rate / fps;
+}

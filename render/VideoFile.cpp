@@ -12,6 +12,21 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+namespace {
+
+// Near-transparent quality (crf 18) at a speed that stays small beside a software-rendered
+// frame: "superfast" took 3.6 % of the drawing at 1920x1080 on llvmpipe, "veryfast" 4.9 %.
+const char* const encoderName = "libx264";
+const char* const encoderPreset = "superfast";
+const char* const encoderQuality = "18";
+// A key frame every two seconds, for seeking.
+int keyFrameInterval(int fps)
+{
+    return 2 * fps;
+}
+
+} // namespace
+
 VideoFile::VideoFile()
 {
     // The encoders' statistics would bury the progress lines; errors still show.
@@ -21,6 +36,18 @@ VideoFile::VideoFile()
 VideoFile::~VideoFile()
 {
     close();
+}
+
+void VideoFile::describe(const std::string& text)
+{
+    comment = text;
+}
+
+std::string VideoFile::encoderSettings(int fps)
+{
+    return std::string(encoderName) + ",preset:" + encoderPreset + ",crf:" + encoderQuality +
+           ",yuv420p,bt709,keyint:" + std::to_string(keyFrameInterval(fps)) + ",lavc:" +
+           std::to_string(avcodec_version());
 }
 
 bool VideoFile::open(const std::string& path, int width, int height, int fps, int audioRate, int audioChannels,
@@ -39,6 +66,8 @@ bool VideoFile::open(const std::string& path, int width, int height, int fps, in
         if (!audio->open(file, audioRate, audioChannels, error))
             return false;
     }
+    if (!comment.empty())
+        av_dict_set(&file->metadata, "comment", comment.c_str(), 0);
     status = avio_open(&file->pb, path.c_str(), AVIO_FLAG_WRITE);
     if (status < 0) {
         error = "cannot create " + path + ": " + avErrorText(status);
@@ -58,7 +87,7 @@ bool VideoFile::open(const std::string& path, int width, int height, int fps, in
 
 bool VideoFile::openVideo(int width, int height, int fps, std::string& error)
 {
-    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    const AVCodec* codec = avcodec_find_encoder_by_name(encoderName);
     if (codec == nullptr)
         codec = avcodec_find_encoder(AV_CODEC_ID_H264);
     if (codec == nullptr) {
@@ -71,7 +100,7 @@ bool VideoFile::openVideo(int width, int height, int fps, std::string& error)
     encoder->pix_fmt = AV_PIX_FMT_YUV420P;
     encoder->time_base = AVRational{1, fps};
     encoder->framerate = AVRational{fps, 1};
-    encoder->gop_size = 2 * fps; // a key frame every two seconds, for seeking
+    encoder->gop_size = keyFrameInterval(fps);
     // Tagged as HD video usually is, so players convert back with the matrix used here.
     encoder->color_primaries = AVCOL_PRI_BT709;
     encoder->color_trc = AVCOL_TRC_BT709;
@@ -79,12 +108,10 @@ bool VideoFile::openVideo(int width, int height, int fps, std::string& error)
     encoder->color_range = AVCOL_RANGE_MPEG;
     if (file->oformat->flags & AVFMT_GLOBALHEADER)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    // Near-transparent quality (crf 18) at a speed that stays small beside a software-rendered
-    // frame: "superfast" took 3.6 % of the drawing at 1920x1080 on llvmpipe, "veryfast" 4.9 %.
     // Slice threads (no frame delay), so each frame is done when addFrame returns.
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "preset", "superfast", 0);
-    av_dict_set(&options, "crf", "18", 0);
+    av_dict_set(&options, "preset", encoderPreset, 0);
+    av_dict_set(&options, "crf", encoderQuality, 0);
     av_dict_set(&options, "threads", "2", 0);
     av_dict_set(&options, "thread_type", "slice", 0);
     const int status = avcodec_open2(encoder, codec, &options);

@@ -19,6 +19,11 @@ public:
     // Closes the file if it is still open, without finishing it.
     ~VideoFile();
 
+    // The file's comment, written with its header (before open).
+    void describe(const std::string& comment);
+    // The H.264 encoder and its settings at `fps`, as one word: equal words, equal streams.
+    static std::string encoderSettings(int fps);
+
     // Creates `path` as MP4 for width x height frames (even sizes) at `fps`; with audioRate > 0
     // also an AAC stream of `audioChannels`. False with the reason in `error`.
     bool open(const std::string& path, int width, int height, int fps, int audioRate, int audioChannels,
@@ -42,5 +47,6 @@ private:
     AVFrame* frame = nullptr;          // the yuv420p picture handed to the encoder
     SwsContext* converter = nullptr;   // RGB -> yuv420p, BT.709, limited range
     std::unique_ptr<AacTrack> audio;   // null without a soundtrack
+    std::string comment;               // written into the file's metadata when not empty
     long long framesSent = 0;          // frames encoded so far: the next frame's time stamp
 };

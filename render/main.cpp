@@ -5,6 +5,7 @@
 #include "PrivateDisplay.h"
 #include "RenderOptions.h"
 #include "RenderProgress.h"
+#include "SegmentRun.h"
 #include "Soundtrack.h"
 #include "StopRequest.h"
 #include "VideoFile.h"
@@ -36,12 +37,6 @@ void say(const std::string& line)
     std::fprintf(stderr, "tovrin-render: %s\n", line.c_str());
 }
 
-// Sample frames of the soundtrack from the start of the video up to the start of video frame k.
-long long audioFramesBefore(long long k, int rate, int fps)
-{
-    return k * rate / fps;
-}
-
 // Name of a frame's PNG in the frames folder.
 std::string framePath(const std::string& directory, int frame)
 {
@@ -50,8 +45,9 @@ std::string framePath(const std::string& directory, int frame)
     return directory + name;
 }
 
-// The render itself, once every input has been checked; returns the exit status.
-int render(const RenderOptions& options, PartialFile* video, Soundtrack* soundtrack)
+// The render itself, once every input has been checked: frames [first, end), or all of them when
+// `segment` is null; returns the exit status.
+int render(const RenderOptions& options, PartialFile* video, Soundtrack* soundtrack, const SegmentPlan* segment)
 {
     ReplaySettings settings;
     settings.width = options.width;
@@ -62,6 +58,8 @@ int render(const RenderOptions& options, PartialFile* video, Soundtrack* soundtr
 
     VideoFile file;
     std::string error;
+    if (segment != nullptr)
+        file.describe(segment->label);
     if (video != nullptr &&
         !file.open(video->temporaryPath, options.width, options.height, options.fps,
                    soundtrack != nullptr ? soundtrack->rate() : 0, soundtrack != nullptr ? soundtrack->channels() : 0,
@@ -70,7 +68,8 @@ int render(const RenderOptions& options, PartialFile* video, Soundtrack* soundtr
         return renderFailed;
     }
 
-    const int total = frameCount(options);
+    const long long first = segment != nullptr ? segment->first : 0;
+    const int total = int(segment != nullptr ? segment->end - first : frameCount(options));
     RenderProgress progress(total, isatty(STDERR_FILENO) != 0);
     WorkTime drawing;
     WorkTime encoding;
@@ -81,7 +80,7 @@ int render(const RenderOptions& options, PartialFile* video, Soundtrack* soundtr
             return renderFailed;
         }
         drawing.begin();
-        const std::vector<unsigned char>& pixels = replay.drawAndReadFrameAt(options.from + double(done) / options.fps);
+        const std::vector<unsigned char>& pixels = replay.drawAndReadFrameAt(options.from + double(first + done) / options.fps);
         drawing.end();
         if (!options.framesDirectory.empty() &&
             !writeRgbPng(framePath(options.framesDirectory, done), options.width, options.height, pixels)) {
@@ -92,8 +91,8 @@ int render(const RenderOptions& options, PartialFile* video, Soundtrack* soundtr
             encoding.begin();
             bool encoded = file.addFrame(pixels.data(), error);
             if (encoded && soundtrack != nullptr) {
-                const long long frames = audioFramesBefore(done + 1, soundtrack->rate(), options.fps) -
-                                         audioFramesBefore(done, soundtrack->rate(), options.fps);
+                const long long frames = soundtrackFramesBefore(done + 1, soundtrack->rate(), options.fps) -
+                                         soundtrackFramesBefore(done, soundtrack->rate(), options.fps);
                 encoded = file.addAudio(soundtrack->next(long(frames)).data(), int(frames), error);
             }
             encoding.end();
@@ -146,13 +145,27 @@ int main(int argc, char** argv)
 {
     RenderOptions options;
     std::string error;
-    if (!parseRenderOptions(argc, argv, options, error) || !checkFlight(options, error)) {
+    // The join takes flight, range, size and fps from its segments.
+    if (!parseRenderOptions(argc, argv, options, error) || (!options.joinAsked && !checkFlight(options, error))) {
         say(error);
         return badInput;
     }
     if (options.help) {
         std::printf("%s", renderUsage());
         return EXIT_SUCCESS;
+    }
+    if (options.joinAsked)
+        return joinCommand(options, soundtrackFile);
+    SegmentPlan segmentPlan;
+    if (options.segmentIndex >= 0) {
+        if (!planSegment(options, segmentPlan, error)) {
+            say(error);
+            return badInput;
+        }
+        if (segmentPlan.finished) {
+            say(segmentPlan.finishedNote);
+            return EXIT_SUCCESS;
+        }
     }
     std::unique_ptr<Soundtrack> soundtrack;
     if (options.audio && !options.outputFile.empty()) {
@@ -186,7 +199,7 @@ int main(int argc, char** argv)
 
     int status = renderFailed;
     try {
-        status = render(options, video.get(), soundtrack.get());
+        status = render(options, video.get(), soundtrack.get(), options.segmentIndex >= 0 ? &segmentPlan : nullptr);
     } catch (std::runtime_error* fatal) {
         // A FATAL report during start-up (a missing shader, no GL 3.3): its line is already out.
         delete fatal;
