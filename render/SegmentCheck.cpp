@@ -7,13 +7,18 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 }
 
 bool checkSegmentFile(const std::string& path, SegmentContents& contents, std::string& error)
 {
+    // The demuxer's own complaints about a damaged file would add lines; the reason goes into `error`.
+    const int logLevel = av_log_get_level();
+    av_log_set_level(AV_LOG_QUIET);
     AVFormatContext* file = nullptr;
     int status = avformat_open_input(&file, path.c_str(), nullptr, nullptr);
     if (status < 0) {
+        av_log_set_level(logLevel);
         error = "cannot read the segment " + path + ": " + avErrorText(status);
         return false;
     }
@@ -57,5 +62,6 @@ bool checkSegmentFile(const std::string& path, SegmentContents& contents, std::s
             whole = true;
     }
     avformat_close_input(&file);
+    av_log_set_level(logLevel);
     return whole;
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -64,6 +65,17 @@ const BadInput rows[] = {
     {"FramesFolderUnderAFile", {"--frames-dir", "flight.txt/frames"},
      "tovrin-render: cannot make the frames folder flight.txt/frames: Not a directory\n"},
     {"UnknownOption", {"--speed", "2"}, "tovrin-render: unknown option --speed\n"},
+    {"SegmentPastTheLast", {"--segment", "3/3"},
+     "tovrin-render: --segment 3/3: there is no segment 3 of 3 (K counts from 0 to N-1)\n"},
+    {"SegmentOfNoSegments", {"--segment", "0/0"},
+     "tovrin-render: --segment needs K/N (segment K of N, K from 0, N from 1 to 9999) or auto/N, not 0/0\n"},
+    {"SegmentNotANumber", {"--segment", "x/2"},
+     "tovrin-render: --segment needs K/N (segment K of N, K from 0, N from 1 to 9999) or auto/N, not x/2\n"},
+    {"SegmentAutoOutsideAnArrayJob", {"--segment", "auto/3"},
+     "tovrin-render: --segment auto/3 takes K from SLURM_ARRAY_TASK_ID, which is not set\n"},
+    {"SegmentWithAnOutputFile", {"--segments-dir", "out", "--segment", "0/3"},
+     "tovrin-render: --segment writes its video into the segments folder; it goes with neither --out, "
+     "--frames-dir nor --join\n"},
 };
 
 // Test listings show the row's expected message.
@@ -76,6 +88,8 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(BadInputTest, OneLineExitStatusTwoAndNoFile)
 {
+    // Outside a Slurm array job, as the tests usually run.
+    unsetenv("SLURM_ARRAY_TASK_ID");
     render_test::linkRunDirectory();
     tovrin_test::writeFile("flight.txt", flight);
     tovrin_test::writeFile("broken.txt", "0 12.5 4 50 180\n");
