@@ -2,12 +2,14 @@
 // (check, soundtrack, temporary file, rename), each failure told in one line.
 #include "SegmentRun.h"
 
-#include "PartialFile.h"
+#include "FramesFolder.h"
 #include "SegmentCheck.h"
 #include "SegmentJoin.h"
 #include "SegmentLabel.h"
 #include "Soundtrack.h"
 #include "VideoFile.h"
+
+#include "foundation/PartialFile.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -81,7 +83,7 @@ int joinCommand(const RenderOptions& options, const char* soundtrackFile)
     PartialFile video;
     if (!video.create(options.outputFile, error))
         return say(error, badInput);
-    if (!join.write(video.temporaryPath, soundtrack.get(), error) || !video.keep(error)) {
+    if (!join.write(video.temporaryPath(), soundtrack.get(), error) || !video.keep(error)) {
         video.remove();
         return say(error, joinFailed);
     }

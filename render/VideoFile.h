@@ -18,6 +18,11 @@ public:
     VideoFile();
     // Closes the file if it is still open, without finishing it.
     ~VideoFile();
+    // One owner only: a copy would free the encoders and close the file twice.
+    VideoFile(const VideoFile&) = delete;
+    VideoFile& operator=(const VideoFile&) = delete;
+    VideoFile(VideoFile&& other) noexcept;
+    VideoFile& operator=(VideoFile&& other) noexcept;
 
     // The file's comment, written with its header (before open).
     void describe(const std::string& comment);
@@ -32,7 +37,8 @@ public:
     bool addFrame(const unsigned char* rgb, std::string& error);
     // Encodes interleaved float samples of the soundtrack.
     bool addAudio(const float* interleaved, int frames, std::string& error);
-    // Drains both encoders and completes the file (index moved to the front for streaming).
+    // Drains both encoders and completes the file (index moved to the front for streaming);
+    // refuses a file that holds no frame.
     bool finish(std::string& error);
 
 private:

@@ -1,6 +1,6 @@
 // tovrin-render on bad input: one row per mistake a user can make. Each gets one clear line on
-// standard error, exit status 2, and no output file (neither the asked name nor its temporary
-// one) — all before a display is opened or a frame drawn.
+// standard error, exit status 2, and leaves every folder it could write to as it was (no output,
+// no temporary file, nothing replaced) — all before a display is opened or a frame drawn.
 #include "RenderRun.h"
 
 #include "support/TestPaths.h"
@@ -8,7 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,7 +24,24 @@ struct BadInput {
     const char* name;                    // the row's name in test listings
     std::vector<std::string> arguments;  // given after --flight flight.txt --out out/video.mp4
     std::string message;                 // the whole of standard error
+    std::function<void()> prepare = {};  // puts the row's own obstacle in place
 };
+
+// What a run may have changed: every path under `folder` with its type, mode and size.
+std::map<std::string, std::string> snapshot(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string path = entry.path().string();
+        if (path.find("render-std") != std::string::npos) // the run's own standard output and error
+            continue;
+        struct stat status = {};
+        lstat(path.c_str(), &status);
+        entries[path] = std::to_string(status.st_mode) + " " + std::to_string(status.st_size);
+    }
+    return entries;
+}
 
 // A flight of five samples, 0 to 4 s.
 const char* const flight = "0 12.5 4 50 180 -3\n1 12.5 4 49 180 -3\n2 12.5 4 48 180 -3\n"
@@ -76,6 +98,28 @@ const BadInput rows[] = {
     {"SegmentWithAnOutputFile", {"--segments-dir", "out", "--segment", "0/3"},
      "tovrin-render: --segment writes its video into the segments folder; it goes with neither --out, "
      "--frames-dir nor --join\n"},
+    // A device node or a pipe under the asked name is never replaced by a file.
+    {"OutputIsADeviceNode", {"--out", "null-device", "--to", "0.1", "--size", "64x48"},
+     "tovrin-render: cannot write null-device: it is not a regular file\n",
+     [] { ASSERT_EQ(mknod("null-device", S_IFCHR | 0666, makedev(1, 3)), 0); }},
+    {"OutputIsAFifo", {"--out", "pipe", "--to", "0.1", "--size", "64x48"},
+     "tovrin-render: cannot write pipe: it is not a regular file\n",
+     [] { ASSERT_EQ(mkfifo("pipe", 0666), 0); }},
+    {"OutputIsReadOnly", {"--out", "kept.mp4", "--to", "0.1", "--size", "64x48"},
+     "tovrin-render: cannot write kept.mp4: the file exists and is read-only\n",
+     [] {
+         tovrin_test::writeFile("kept.mp4", "an earlier video");
+         ASSERT_EQ(chmod("kept.mp4", 0444), 0);
+     }},
+    {"FrameFileIsAFolder", {"--frames-dir", "frames", "--to", "0.1", "--size", "64x48"},
+     "tovrin-render: cannot write frames/frame_000001.png: it is a folder\n",
+     [] { std::filesystem::create_directories("frames/frame_000001.png"); }},
+    {"FrameFileIsReadOnly", {"--frames-dir", "frames", "--to", "0.1", "--size", "64x48"},
+     "tovrin-render: cannot write frames/frame_000002.png: the file exists and is read-only\n",
+     [] {
+         tovrin_test::writeFile("frames/frame_000002.png", "an earlier frame");
+         ASSERT_EQ(chmod("frames/frame_000002.png", 0444), 0);
+     }},
 };
 
 // Test listings show the row's expected message.
@@ -94,24 +138,34 @@ TEST_P(BadInputTest, OneLineExitStatusTwoAndNoFile)
     tovrin_test::writeFile("flight.txt", flight);
     tovrin_test::writeFile("broken.txt", "0 12.5 4 50 180\n");
     std::filesystem::create_directory("out");
+    if (GetParam().prepare)
+        GetParam().prepare();
     std::vector<std::string> arguments{"--flight", "flight.txt", "--out", "out/video.mp4"};
     arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    const std::map<std::string, std::string> before = snapshot(".");
 
     const render_test::RunResult run = render_test::runRender(arguments);
 
     EXPECT_EQ(run.errorOutput, GetParam().message);
     EXPECT_EQ(run.exitStatus, 2);
-    // The asked file, its temporary name, and whatever the row asks for instead.
-    std::vector<std::string> outputs{"out/video.mp4", "out/video.mp4.partial", "frames"};
-    for (size_t i = 0; i + 1 < GetParam().arguments.size(); ++i) {
-        if (GetParam().arguments[i] == "--out" && GetParam().arguments[i + 1] != "out") {
-            outputs.push_back(GetParam().arguments[i + 1]);
-            outputs.push_back(GetParam().arguments[i + 1] + ".partial");
-        }
+    EXPECT_EQ(snapshot("."), before) << "the run added, removed or replaced a file";
+}
+
+// The system's own devices as --out: refused as any device is, and nothing made beside them
+// (as root, /dev takes new files, so a temporary name there would be created).
+TEST(BadOutputDeviceTest, SystemDevicesAreRefusedAndNothingIsMadeBesideThem)
+{
+    render_test::linkRunDirectory();
+    for (const std::string device : {"null", "full"}) {
+        const std::vector<std::string> before = render_test::namesStartingWith("/dev", device);
+        const render_test::RunResult run = render_test::runRender({"--out", "/dev/" + device, "--to", "0.1"});
+        EXPECT_EQ(run.errorOutput, "tovrin-render: cannot write /dev/" + device + ": it is not a regular file\n");
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(render_test::namesStartingWith("/dev", device), before);
+        struct stat status = {};
+        ASSERT_EQ(stat(("/dev/" + device).c_str(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode)) << "/dev/" << device << " was replaced";
     }
-    for (const std::string& output : outputs)
-        EXPECT_FALSE(render_test::exists(output)) << output;
-    EXPECT_TRUE(std::filesystem::is_empty("out"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::ValuesIn(rows),

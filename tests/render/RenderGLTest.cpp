@@ -12,7 +12,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -43,7 +45,8 @@ TEST(RenderGLTest, ShortRenderWithoutADisplayIsAnH264AacMp4)
     EXPECT_EQ(glErrorLines(run.errorOutput), 0) << run.errorOutput;
     EXPECT_NE(run.errorOutput.find("tovrin-render: wrote short.mp4 (H.264 and AAC)\n"), std::string::npos)
         << run.errorOutput;
-    EXPECT_FALSE(render_test::exists("short.mp4.partial"));
+    EXPECT_EQ(render_test::namesStartingWith(".", "short.mp4"), std::vector<std::string>{"short.mp4"})
+        << "a temporary file is left";
 
     const std::vector<std::string> streams = render_test::probeStreams("short.mp4");
     ASSERT_EQ(streams.size(), 2u) << "streams of short.mp4";
@@ -104,19 +107,20 @@ TEST(RenderGLTest, FirstFrameIsTheProgramsFrameOfThatFlightTime)
 struct StopRow {
     const char* name;
     int signal;
-    std::string message;
+    std::string message; // how the stop line names the signal; "" for a signal that ends the run at once
 };
 
-// Test listings show the signal's name.
+
+// Test listings show the row's name.
 void PrintTo(const StopRow& row, std::ostream* out)
 {
-    *out << row.message;
+    *out << row.name;
 }
 
 class StopSignalGLTest : public ::testing::TestWithParam<StopRow> {};
 
-// A signal after two frames: the render stops after the frame it is drawing, and no file is
-// left under the asked name or the temporary one.
+// A signal after two frames: the render stops after the frame it is drawing (or, for a crash, at
+// once), and no file is left under the asked name or any temporary one.
 TEST_P(StopSignalGLTest, StopsAfterTheCurrentFrameAndLeavesNoFile)
 {
     render_test::linkRunDirectory();
@@ -127,20 +131,21 @@ TEST_P(StopSignalGLTest, StopsAfterTheCurrentFrameAndLeavesNoFile)
         {"--from", "0", "--to", "4", "--fps", "5", "--size", "320x240", "--out", "stopped.mp4"}, settings);
 
     EXPECT_EQ(run.exitStatus, 128 + GetParam().signal) << run.errorOutput;
-    const size_t at = run.errorOutput.find("tovrin-render: stopped by " + GetParam().message + " after ");
-    ASSERT_NE(at, std::string::npos) << run.errorOutput;
-    EXPECT_NE(run.errorOutput.find(" of 20 frames; removed the unfinished stopped.mp4.partial, stopped.mp4 was "
-                                   "not written\n",
-                                   at),
-              std::string::npos)
-        << run.errorOutput;
-    EXPECT_FALSE(render_test::exists("stopped.mp4"));
-    EXPECT_FALSE(render_test::exists("stopped.mp4.partial"));
+    EXPECT_EQ(render_test::namesStartingWith(".", "stopped.mp4"), std::vector<std::string>());
+    if (GetParam().message.empty())
+        return;
+    const std::regex stopLine("tovrin-render: stopped by " + GetParam().message +
+                              R"( after \d+ of 20 frames; removed the unfinished stopped\.mp4\.[a-z0-9]{6}\.partial, )"
+                              R"(stopped\.mp4 was not written\n)");
+    EXPECT_TRUE(std::regex_search(run.errorOutput, stopLine)) << run.errorOutput;
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignalGLTest,
-                         ::testing::Values(StopRow{"Interrupt", SIGINT, "Ctrl-C (SIGINT)"},
-                                           StopRow{"Terminate", SIGTERM, "SIGTERM"}),
+                         ::testing::Values(StopRow{"Interrupt", SIGINT, R"(Ctrl-C \(SIGINT\))"},
+                                           StopRow{"Terminate", SIGTERM, "SIGTERM"},
+                                           StopRow{"HangUp", SIGHUP, "SIGHUP"},
+                                           StopRow{"Crash", SIGSEGV, ""},
+                                           StopRow{"Abort", SIGABRT, ""}),
                          [](const ::testing::TestParamInfo<StopRow>& row) { return std::string(row.param.name); });
 
 } // namespace

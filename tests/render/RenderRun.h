@@ -40,5 +40,7 @@ double psnr(const std::vector<unsigned char>& a, const std::vector<unsigned char
 
 // True if `path` exists (file, folder or link).
 bool exists(const std::string& path);
+// Names of the entries of `folder` that start with `prefix` (an output and whatever lies beside it).
+std::vector<std::string> namesStartingWith(const std::string& folder, const std::string& prefix);
 
 } // namespace render_test
