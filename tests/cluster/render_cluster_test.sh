@@ -99,8 +99,11 @@ for task in 0 2; do
 done
 grep -q "wrote .*segment_0001_of_0003.mp4" "$work/cluster/logs/segment_1.log" || fail "segment 1 was not rendered"
 grep -q "wrote $work/cluster/flight.mp4 (H.264 and AAC)" "$work/cluster/logs/join.log" || fail "join: no success line"
-sed -n 's/.*ArrayTaskId=1 .*StartTime=\([^ ]*\) EndTime=\([^ ]*\) .*/segment 1 (second run): \1 to \2/p;
-        s/^JobId='"$join"' .*StartTime=\([^ ]*\) EndTime=\([^ ]*\) .*/join: \1 to \2/p' "$state/log/jobs.txt"
+# When each job of the second run ran (segments 0 and 2 only looked at their files).
+awk -v array="$array" -v join="$join" '$0 ~ "ArrayJobId=" array " " || $1 == "JobId=" join {
+  task = "join"; for (i = 1; i <= NF; ++i) if ($i ~ /^ArrayTaskId=/) task = "segment " substr($i, 13)
+  for (i = 1; i <= NF; ++i) if ($i ~ /^(StartTime|EndTime)=/) task = task " " $i
+  print task }' "$state/log/jobs.txt"
 
 joined="$work/cluster/flight.mp4"
 single="$work/single.mp4"
@@ -116,6 +119,7 @@ grep -qx "video,2.000000,20" "$joined.streams" || fail "the joined video is not 
 psnr_range() { # prints the lowest and highest PSNR of the frames paired by the filter graph $3
   ffmpeg -v error -i "$1" -i "$2" -lavfi "$3psnr=shortest=1:stats_file=$work/psnr.txt" -f null - || return 1
   sed -n 's/.*psnr_avg:\([^ ]*\).*/\1/p' "$work/psnr.txt" | sed 's/inf/999/' | sort -g | sed -n '1p;$p' | tr '\n' ' '
+  echo
 }
 read -r lowest _ < <(psnr_range "$joined" "$single" "[0:v][1:v]") || fail "cannot compare frames"
 read -r _ highest < <(psnr_range "$joined" "$single" \
