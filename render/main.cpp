@@ -43,10 +43,10 @@ long long audioFramesBefore(long long k, int rate, int fps)
 }
 
 // Name of a frame's PNG in the frames folder.
-std::string framePath(const std::string& directory, int frame)
+std::string framePath(const std::string& directory, long long frame)
 {
     char name[32];
-    std::snprintf(name, sizeof name, "/frame_%06d.png", frame);
+    std::snprintf(name, sizeof name, "/frame_%06lld.png", frame);
     return directory + name;
 }
 
@@ -70,11 +70,11 @@ int render(const RenderOptions& options, PartialFile* video, Soundtrack* soundtr
         return renderFailed;
     }
 
-    const int total = frameCount(options);
+    const long long total = videoFrameCount(options);
     RenderProgress progress(total, isatty(STDERR_FILENO) != 0);
     WorkTime drawing;
     WorkTime encoding;
-    int done = 0;
+    long long done = 0;
     for (; done < total && stopSignal() == 0; ++done) {
         if (!replay.windowOpen()) {
             say("the window was closed after " + std::to_string(done) + " frames");
@@ -127,7 +127,7 @@ int render(const RenderOptions& options, PartialFile* video, Soundtrack* soundtr
     // Where the time went, per frame: wall time, and CPU time (steadier on a shared machine).
     char summary[320];
     std::snprintf(summary, sizeof summary,
-                  "%d frames of %dx%d in %.1f s, per frame: drawing %.2f s (CPU %.2f s), encoding %.3f s "
+                  "%lld frames of %dx%d in %.1f s, per frame: drawing %.2f s (CPU %.2f s), encoding %.3f s "
                   "(CPU %.3f s), encoding %.1f %% of drawing",
                   total, options.width, options.height, progress.elapsedSeconds(), drawing.wallSeconds / total,
                   drawing.cpuSeconds / total, encoding.wallSeconds / total, encoding.cpuSeconds / total,
@@ -146,13 +146,22 @@ int main(int argc, char** argv)
 {
     RenderOptions options;
     std::string error;
-    if (!parseRenderOptions(argc, argv, options, error) || !checkFlight(options, error)) {
+    if (!parseRenderOptions(argc, argv, options, error)) {
         say(error);
         return badInput;
     }
+    // Help needs nothing: no flight, no run directory.
     if (options.help) {
         std::printf("%s", renderUsage());
         return EXIT_SUCCESS;
+    }
+    std::string notice;
+    const bool flightChecked = checkFlight(options, error, notice);
+    if (!notice.empty())
+        say(notice);
+    if (!flightChecked) {
+        say(error);
+        return badInput;
     }
     std::unique_ptr<Soundtrack> soundtrack;
     if (options.audio && !options.outputFile.empty()) {
