@@ -11,6 +11,7 @@
 
 #include "app/SteppedReplay.h"
 #include "app/WindowImage.h"
+#include "foundation/Logger.h"
 
 #include <unistd.h>
 
@@ -144,6 +145,8 @@ int render(const RenderOptions& options, PartialFile* video, Soundtrack* soundtr
 
 int main(int argc, char** argv)
 {
+    // render.sh runs this in the run directory, where log.txt is the program's own.
+    Logger::fileName = "render_log.txt";
     RenderOptions options;
     std::string error;
     if (!parseRenderOptions(argc, argv, options, error)) {
