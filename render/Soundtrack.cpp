@@ -5,6 +5,7 @@
 #include "sound/Mp3Stream.h"
 
 #include <algorithm>
+#include <cstdio>
 
 Soundtrack::Soundtrack() = default;
 Soundtrack::~Soundtrack() = default;
@@ -24,7 +25,9 @@ bool Soundtrack::open(const std::string& path, double offsetSeconds, std::string
     // A seek gets there at once; decoding the way there took minutes late in a long flight.
     const double offsetFrames = offsetSeconds * double(stream->sampleRate()) + 0.5;
     if (!(offsetFrames < 1e18)) {
-        error = "cannot start the soundtrack " + path + " at " + std::to_string(offsetSeconds) + " s: too far into it";
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", offsetSeconds);
+        error = "cannot start the soundtrack " + path + " at " + seconds + " s: too far into it";
         return false;
     }
     long long skip = static_cast<long long>(offsetFrames);

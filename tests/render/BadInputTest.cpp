@@ -86,6 +86,10 @@ const BadInput rows[] = {
      "tovrin-render: from 0 to 1e+308 s at 1000 fps is inf frames; one render takes at most 1000000 "
      "(--from and --to choose a part)\n",
      "0 12.5 4 50 180 -3\n1e308 12.5 4 46 180 -3\n"},
+    {"SoundtrackStartTooFarIn", {"--flight", "bad.txt", "--from", "1e308", "--to", "1e308"},
+     "tovrin-render: cannot start the soundtrack sounds/jungleNoise.mp3 at 1e+308 s: too far into it "
+     "(--no-audio renders without sound)\n",
+     "0 12.5 4 50 180 -3\n1e308 12.5 4 46 180 -3\n"},
     // Reading a FIFO would wait for a writer for ever.
     {"FlightIsAFifo", {"--flight", "fifo"}, "tovrin-render: cannot read the flight fifo: it is not a regular file\n"},
     // A broken flight: its first bad line is named, unless the user asks for the part before it.
