@@ -42,7 +42,7 @@ SegmentLabel labelSegment(const RenderOptions& options, int index, int count, co
     SegmentLabel label;
     label.index = index;
     label.count = count;
-    label.total = frameCount(options);
+    label.total = videoFrameCount(options);
     // Whole frame numbers from one count, so the segments meet exactly: none twice, none missing.
     label.first = index * label.total / count;
     label.end = (index + 1) * label.total / count;

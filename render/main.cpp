@@ -15,6 +15,7 @@
 #include "app/WindowImage.h"
 #include "foundation/PartialFile.h"
 #include "foundation/UnfinishedFiles.h"
+#include "foundation/Logger.h"
 
 #include <unistd.h>
 
@@ -78,11 +79,11 @@ int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundt
     }
 
     const long long first = segment != nullptr ? segment->first : 0;
-    const int total = int(segment != nullptr ? segment->end - first : frameCount(options));
+    const long long total = segment != nullptr ? segment->end - first : videoFrameCount(options);
     RenderProgress progress(total, isatty(STDERR_FILENO) != 0);
     WorkTime drawing;
     WorkTime encoding;
-    int done = 0;
+    long long done = 0;
     for (; done < total && stopSignal() == 0; ++done) {
         if (!replay.windowOpen()) {
             say("the window was closed after " + std::to_string(done) + " frames");
@@ -143,7 +144,7 @@ int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundt
     // Where the time went, per frame: wall time, and CPU time (steadier on a shared machine).
     char summary[320];
     std::snprintf(summary, sizeof summary,
-                  "%d frames of %dx%d in %.1f s, per frame: drawing %.2f s (CPU %.2f s), encoding %.3f s "
+                  "%lld frames of %dx%d in %.1f s, per frame: drawing %.2f s (CPU %.2f s), encoding %.3f s "
                   "(CPU %.3f s), encoding %.1f %% of drawing",
                   total, options.width, options.height, progress.elapsedSeconds(), drawing.wallSeconds / total,
                   drawing.cpuSeconds / total, encoding.wallSeconds / total, encoding.cpuSeconds / total,
@@ -160,19 +161,30 @@ int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundt
 
 int main(int argc, char** argv)
 {
+    // render.sh runs this in the run directory, where log.txt is the program's own.
+    Logger::fileName = "render_log.txt";
     RenderOptions options;
     std::string error;
-    // The join takes flight, range, size and fps from its segments.
-    if (!parseRenderOptions(argc, argv, options, error) || (!options.joinAsked && !checkFlight(options, error))) {
+    if (!parseRenderOptions(argc, argv, options, error)) {
         say(error);
         return badInput;
     }
+    // Help needs nothing: no flight, no run directory.
     if (options.help) {
         std::printf("%s", renderUsage());
         return EXIT_SUCCESS;
     }
+    // The join takes flight, range, size and fps from its segments.
     if (options.joinAsked)
         return joinCommand(options, soundtrackFile);
+    std::string notice;
+    const bool flightChecked = checkFlight(options, error, notice);
+    if (!notice.empty())
+        say(notice);
+    if (!flightChecked) {
+        say(error);
+        return badInput;
+    }
     SegmentPlan segmentPlan;
     if (options.segmentIndex >= 0) {
         if (!planSegment(options, segmentPlan, error)) {
@@ -194,7 +206,7 @@ int main(int argc, char** argv)
     }
     if (!options.framesDirectory.empty() &&
         (!prepareFramesDirectory(options.framesDirectory, error) ||
-         !checkFrameFiles(options.framesDirectory, frameCount(options), error))) {
+         !checkFrameFiles(options.framesDirectory, videoFrameCount(options), error))) {
         say(error);
         return badInput;
     }

@@ -26,6 +26,9 @@ public:
     // Decodes up to `frames` frames into out, running on into the next play at the end of the file;
     // returns fewer only once the last play is over. Called by the mixer thread only.
     int read(float* out, int frames);
+    // Moves `frames` sample frames on, wrapping at the end of the file as a loop does, without
+    // decoding what lies between; false if the decoder cannot seek. Same thread as read().
+    bool skip(long long frames);
 
     Mp3Stream(const Mp3Stream&) = delete;
     Mp3Stream& operator=(const Mp3Stream&) = delete;

@@ -24,6 +24,7 @@ struct BadInput {
     const char* name;                    // the row's name in test listings
     std::vector<std::string> arguments;  // given after --flight flight.txt --out out/video.mp4
     std::string message;                 // the whole of standard error
+    std::string flightText = {};         // written to bad.txt when the row needs a flight of its own
     std::function<void()> prepare = {};  // puts the row's own obstacle in place
 };
 
@@ -46,6 +47,10 @@ std::map<std::string, std::string> snapshot(const std::string& folder)
 // A flight of five samples, 0 to 4 s.
 const char* const flight = "0 12.5 4 50 180 -3\n1 12.5 4 49 180 -3\n2 12.5 4 48 180 -3\n"
                            "3 12.5 4 47 180 -3\n4 12.5 4 46 180 -3\n";
+
+// How a broken flight's line ends: the count of numbers, and what the user can do.
+const std::string sampleReason = " where a sample has six (time, x, y, z, yaw, pitch)";
+const std::string refusal = "; --stop-at-bad-line renders the flight up to it\n";
 
 const BadInput rows[] = {
     {"MissingFlight", {"--flight", "none.txt"},
@@ -101,25 +106,69 @@ const BadInput rows[] = {
     // A device node or a pipe under the asked name is never replaced by a file.
     {"OutputIsADeviceNode", {"--out", "null-device", "--to", "0.1", "--size", "64x48"},
      "tovrin-render: cannot write null-device: it is not a regular file\n",
-     [] { ASSERT_EQ(mknod("null-device", S_IFCHR | 0666, makedev(1, 3)), 0); }},
+     "", [] { ASSERT_EQ(mknod("null-device", S_IFCHR | 0666, makedev(1, 3)), 0); }},
     {"OutputIsAFifo", {"--out", "pipe", "--to", "0.1", "--size", "64x48"},
      "tovrin-render: cannot write pipe: it is not a regular file\n",
-     [] { ASSERT_EQ(mkfifo("pipe", 0666), 0); }},
+     "", [] { ASSERT_EQ(mkfifo("pipe", 0666), 0); }},
     {"OutputIsReadOnly", {"--out", "kept.mp4", "--to", "0.1", "--size", "64x48"},
      "tovrin-render: cannot write kept.mp4: the file exists and is read-only\n",
-     [] {
+     "", [] {
          tovrin_test::writeFile("kept.mp4", "an earlier video");
          ASSERT_EQ(chmod("kept.mp4", 0444), 0);
      }},
     {"FrameFileIsAFolder", {"--frames-dir", "frames", "--to", "0.1", "--size", "64x48"},
      "tovrin-render: cannot write frames/frame_000001.png: it is a folder\n",
-     [] { std::filesystem::create_directories("frames/frame_000001.png"); }},
+     "", [] { std::filesystem::create_directories("frames/frame_000001.png"); }},
     {"FrameFileIsReadOnly", {"--frames-dir", "frames", "--to", "0.1", "--size", "64x48"},
      "tovrin-render: cannot write frames/frame_000002.png: the file exists and is read-only\n",
-     [] {
+     "", [] {
          tovrin_test::writeFile("frames/frame_000002.png", "an earlier frame");
          ASSERT_EQ(chmod("frames/frame_000002.png", 0444), 0);
      }},
+    // Numbers are decimal and use up the whole text: no hexadecimal, no spaces.
+    {"FpsInHexadecimal", {"--fps", "0x10"},
+     "tovrin-render: --fps needs a whole number of frames per second from 1 to 1000, not 0x10\n"},
+    {"FromInHexadecimal", {"--from", "0x1"}, "tovrin-render: --from needs a number of seconds, not 0x1\n"},
+    {"SizeWithSpaces", {"--size", " 64x 64"},
+     "tovrin-render: --size needs WIDTHxHEIGHT in pixels, whole numbers from 2 to 8192, not  64x 64\n"},
+    // 1e9 s at 30 fps is 3e10 frames: more than 32 bits count, and far more than a render takes.
+    {"TooManyFrames", {"--flight", "bad.txt", "--to", "1e9"},
+     "tovrin-render: from 0 to 1e+09 s at 30 fps is 30000000000 frames; one render takes at most 1000000 "
+     "(--from and --to choose a part)\n",
+     "0 12.5 4 50 180 -3\n1e9 12.5 4 46 180 -3\n"},
+    {"TooManyFramesToTheFlightsEnd", {"--flight", "bad.txt", "--fps", "1000"},
+     "tovrin-render: from 0 to 1e+308 s at 1000 fps is inf frames; one render takes at most 1000000 "
+     "(--from and --to choose a part)\n",
+     "0 12.5 4 50 180 -3\n1e308 12.5 4 46 180 -3\n"},
+    {"SoundtrackStartTooFarIn", {"--flight", "bad.txt", "--from", "1e308", "--to", "1e308"},
+     "tovrin-render: cannot start the soundtrack sounds/jungleNoise.mp3 at 1e+308 s: too far into it "
+     "(--no-audio renders without sound)\n",
+     "0 12.5 4 50 180 -3\n1e308 12.5 4 46 180 -3\n"},
+    // Reading a FIFO would wait for a writer for ever.
+    {"FlightIsAFifo", {"--flight", "fifo"}, "tovrin-render: cannot read the flight fifo: it is not a regular file\n"},
+    // A broken flight: its first bad line is named, unless the user asks for the part before it.
+    {"FlightSampleMissingANumber", {"--flight", "bad.txt"},
+     "tovrin-render: line 2 of bad.txt: 5 numbers" + sampleReason + refusal,
+     "0 12.5 4 50 180 -3\n1 12.5 4 49 180\n2 12.5 4 48 180 -3\n"},
+    {"FlightSampleWithASeventhNumber", {"--flight", "bad.txt"},
+     "tovrin-render: line 1 of bad.txt: 7 numbers" + sampleReason + refusal, "0 12.5 4 50 180 -3 7\n"},
+    {"FlightWithAHeaderLine", {"--flight", "bad.txt"},
+     "tovrin-render: line 1 of bad.txt: \"#\" is not a number" + refusal,
+     "# time x y z yaw pitch\n0 12.5 4 50 180 -3\n"},
+    {"FlightTimeGoingBackAfterAHugeOne", {"--flight", "bad.txt"},
+     "tovrin-render: line 3 of bad.txt: the time 2 is before the time 1e308 of line 2" + refusal,
+     "0 12.5 4 50 180 -3\n1e308 12.5 4 49 180 -3\n2 12.5 4 48 180 -3\n"},
+    {"FlightPositionBeyondTheCamera", {"--flight", "bad.txt"},
+     "tovrin-render: line 2 of bad.txt: x = 1e308 is outside the camera's range (-3.4e38 to 3.4e38)" + refusal,
+     "0 12.5 4 50 180 -3\n1 1e308 4 49 180 -3\n"},
+    {"FlightStoppedAtItsBadLine", {"--flight", "bad.txt", "--stop-at-bad-line", "--to", "2"},
+     "tovrin-render: line 3 of bad.txt: 5 numbers" + sampleReason +
+         "; rendering the flight up to 1 s, before it\n"
+         "tovrin-render: --to 2 is outside the flight bad.txt (0 to 1 s)\n",
+     "0 12.5 4 50 180 -3\n1 12.5 4 49 180 -3\n2 12.5 4 48 180\n"},
+    {"FlightStoppedAtItsFirstLine", {"--flight", "bad.txt", "--stop-at-bad-line"},
+     "tovrin-render: line 1 of bad.txt: \"#\" is not a number, and no sample comes before it\n",
+     "# time x y z yaw pitch\n0 12.5 4 50 180 -3\n"},
 };
 
 // Test listings show the row's expected message.
@@ -136,8 +185,11 @@ TEST_P(BadInputTest, OneLineExitStatusTwoAndNoFile)
     unsetenv("SLURM_ARRAY_TASK_ID");
     render_test::linkRunDirectory();
     tovrin_test::writeFile("flight.txt", flight);
-    tovrin_test::writeFile("broken.txt", "0 12.5 4 50 180\n");
+    tovrin_test::writeFile("broken.txt", "\n");
     std::filesystem::create_directory("out");
+    ASSERT_EQ(mkfifo("fifo", 0600), 0);
+    if (!GetParam().flightText.empty())
+        tovrin_test::writeFile("bad.txt", GetParam().flightText);
     if (GetParam().prepare)
         GetParam().prepare();
     std::vector<std::string> arguments{"--flight", "flight.txt", "--out", "out/video.mp4"};
@@ -170,5 +222,16 @@ TEST(BadOutputDeviceTest, SystemDevicesAreRefusedAndNothingIsMadeBesideThem)
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::ValuesIn(rows),
                          [](const ::testing::TestParamInfo<BadInput>& row) { return std::string(row.param.name); });
+
+// Help needs nothing: no flight, no run directory, whatever the working directory holds.
+TEST(RenderHelpTest, PrintsTheUsageOutsideTheRunDirectory)
+{
+    for (const char* option : {"--help", "-h"}) {
+        const render_test::RunResult run = render_test::runRender({option});
+        EXPECT_EQ(run.exitStatus, 0) << option << ": " << run.errorOutput;
+        EXPECT_EQ(run.errorOutput, "") << option;
+        EXPECT_EQ(tovrin_test::readFile("render-stdout.txt").rfind("usage: tovrin-render ", 0), 0u) << option;
+    }
+}
 
 } // namespace

@@ -1,6 +1,6 @@
-// tovrin-render end to end, with the real encoder and decoder: a short render without a display
-// checked by ffprobe, the first frame against the program's own frame of that flight time drawn
-// here through the same SteppedReplay, and Ctrl-C / SIGTERM partway through.
+// tovrin-render end to end with the real encoder and decoder: a short render without a display
+// (ffprobe), first frames against the program's own drawn here through the same SteppedReplay (also
+// of a broken flight rendered up to its bad line), and Ctrl-C / SIGTERM partway through.
 #include "RenderRun.h"
 
 #include "app/SteppedReplay.h"
@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,48 @@ TEST(RenderGLTest, FirstFrameIsTheProgramsFrameOfThatFlightTime)
                 sameFrameDb, nextFrameDb);
     EXPECT_GE(sameFrameDb, boundDb);
     EXPECT_LT(nextFrameDb, boundDb) << "the bound does not tell neighbouring frames apart";
+}
+
+// A flight broken after 2 s (a sample missing its yaw and pitch), rendered with --stop-at-bad-line:
+// the frames before the bad line are the program's frames of the whole flight, and the program's
+// log.txt in the working directory stays as it was (the renderer logs to render_log.txt).
+TEST(RenderGLTest, BrokenFlightRendersUpToItsBadLineAndLeavesTheProgramsLog)
+{
+    render_test::linkRunDirectory();
+    std::string flight;
+    std::istringstream whole(tovrin_test::readFile("camera.txt"));
+    std::string line;
+    for (int kept = 0; kept < 121 && std::getline(whole, line); ++kept)
+        flight += line + "\n"; // 0 to 2 s
+    flight += "2.016667 12.5 4.2 50\n";
+    while (std::getline(whole, line))
+        flight += line + "\n";
+    tovrin_test::writeFile("broken.txt", flight);
+    tovrin_test::writeFile("log.txt", "the program's log\n");
+
+    const render_test::RunResult run = render_test::runRender(
+        {"--flight", "broken.txt", "--stop-at-bad-line", "--fps", "2", "--size", "64x48", "--frames-dir", "frames"});
+    ASSERT_EQ(run.exitStatus, 0) << run.errorOutput;
+    EXPECT_EQ(glErrorLines(run.errorOutput), 0) << run.errorOutput;
+    EXPECT_EQ(run.errorOutput.find("tovrin-render: line 122 of broken.txt: 4 numbers where a sample has six (time, x, "
+                                   "y, z, yaw, pitch); rendering the flight up to 2 s, before it\n"),
+              0u)
+        << run.errorOutput;
+    EXPECT_NE(run.errorOutput.find("tovrin-render: wrote 4 frames into frames\n"), std::string::npos) << run.errorOutput;
+    EXPECT_FALSE(render_test::exists("frames/frame_000004.png"));
+    EXPECT_EQ(tovrin_test::readFile("log.txt"), "the program's log\n");
+    EXPECT_TRUE(render_test::exists("render_log.txt"));
+
+    ReplaySettings settings;
+    settings.width = 64;
+    settings.height = 48;
+    settings.videoProjection = true;
+    SteppedReplay replay(settings);
+    tovrin_test::collectGLErrorsOnCurrentContext();
+    const std::vector<unsigned char> programFrame = replay.drawAndReadFrameAt(1.5);
+    tovrin_test::expectNoGLErrors();
+    EXPECT_TRUE(render_test::decodeFirstFrame("frames/frame_000003.png", 64, 48) == programFrame)
+        << "the last frame before the bad line differs from the program's frame at 1.5 s";
 }
 
 struct StopRow {
