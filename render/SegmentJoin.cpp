@@ -4,6 +4,7 @@
 #include "AacTrack.h"
 #include "EncodedPackets.h"
 #include "Soundtrack.h"
+#include "StopRequest.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -179,6 +180,11 @@ bool SegmentJoin::write(const std::string& path, Soundtrack* soundtrack, std::st
         }
         const AVRational segmentTime = input->streams[0]->time_base;
         while (copied && (status = av_read_frame(input.get(), packet)) >= 0) {
+            if (stopSignal() != 0) {
+                error = std::string("stopped by ") + stopSignalName(stopSignal());
+                copied = false;
+                break;
+            }
             av_packet_rescale_ts(packet, segmentTime, frameTime);
             packet->pts += segments[i].label.first;
             packet->dts += segments[i].label.first;

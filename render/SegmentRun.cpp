@@ -7,9 +7,11 @@
 #include "SegmentJoin.h"
 #include "SegmentLabel.h"
 #include "Soundtrack.h"
+#include "StopRequest.h"
 #include "VideoFile.h"
 
 #include "foundation/PartialFile.h"
+#include "foundation/UnfinishedFiles.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -80,12 +82,19 @@ int joinCommand(const RenderOptions& options, const char* soundtrackFile)
         if (!soundtrack->open(soundtrackFile, std::stod(render.from), error))
             return say(error + " (--no-audio joins without sound)", badInput);
     }
+    // The joined file exists under a temporary name of this run's own until it is complete; a stop
+    // signal ends the copy, a fatal one removes the file on its way out.
+    removeUnfinishedFilesOnFatalSignals();
     PartialFile video;
     if (!video.create(options.outputFile, error))
         return say(error, badInput);
+    catchStopSignals();
     if (!join.write(video.temporaryPath(), soundtrack.get(), error) || !video.keep(error)) {
         video.remove();
-        return say(error, joinFailed);
+        const int stopped = stopSignal();
+        return say(error + "; removed the unfinished " + video.temporaryPath() + ", " + options.outputFile +
+                       " was not written",
+                   stopped != 0 ? 128 + stopped : joinFailed);
     }
     say("joined " + std::to_string(join.segmentCount()) + " segments of " + options.segmentsDirectory + ": " +
             std::to_string(render.total) + " frames of " + std::to_string(render.width) + "x" +
