@@ -6,6 +6,7 @@
 # slurm_node_stop (by PID; also call it from an EXIT trap). Needs root, as munged and slurmd do.
 
 slurm_node_pids=()
+slurm_node_watchdog=""
 
 # A TCP port nobody listens on now (a random try, checked by connecting).
 slurm_free_port() {
@@ -76,6 +77,14 @@ CONF
   slurm_node_pids+=($!)
   slurmd -D >"$dir/log/slurmd.out" 2>&1 &
   slurm_node_pids+=($!)
+  # Should the test be killed outright (a CTest timeout), the daemons go when its shell goes.
+  local owner=$$
+  (
+    trap '' INT HUP
+    while kill -0 "$owner" 2>/dev/null; do sleep 1; done
+    kill "${slurm_node_pids[@]}" 2>/dev/null
+  ) >/dev/null 2>&1 &
+  slurm_node_watchdog=$!
   # Ready when the node takes jobs.
   if ! slurm_wait_for 300 bash -c '[ "$(sinfo -h -o %t 2>/dev/null)" = idle ]'; then
     echo "slurm_node: the node did not come up; sinfo: $(sinfo -h 2>&1)" >&2
@@ -99,6 +108,11 @@ slurm_job_state() {
 
 slurm_node_stop() {
   local pid
+  # Jobs first, so that no job step or render outlives the daemons.
+  if [ ${#slurm_node_pids[@]} -eq 3 ]; then
+    scancel --user="$(id -un)" 2>/dev/null
+    slurm_wait_for 300 bash -c '[ -z "$(squeue -h 2>/dev/null)" ]'
+  fi
   # slurmd first, so that no job step outlives it; then the controller and munged.
   for ((i = ${#slurm_node_pids[@]} - 1; i >= 0; i--)); do
     pid=${slurm_node_pids[$i]}
@@ -113,4 +127,9 @@ slurm_node_stop() {
     wait "$pid" 2>/dev/null
   done
   slurm_node_pids=()
+  if [ -n "${slurm_node_watchdog:-}" ]; then
+    kill "$slurm_node_watchdog" 2>/dev/null
+    wait "$slurm_node_watchdog" 2>/dev/null
+    slurm_node_watchdog=""
+  fi
 }
