@@ -73,8 +73,8 @@ int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundt
     std::string error;
     if (output != nullptr &&
         !video.open(output->temporaryPath(), options.width, options.height, options.fps,
-                   soundtrack != nullptr ? soundtrack->rate() : 0, soundtrack != nullptr ? soundtrack->channels() : 0,
-                   error)) {
+                    soundtrack != nullptr ? soundtrack->rate() : 0, soundtrack != nullptr ? soundtrack->channels() : 0,
+                    error)) {
         say(error);
         return renderFailed;
     }
