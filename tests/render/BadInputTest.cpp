@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 #include <filesystem>
 #include <functional>
@@ -87,9 +86,9 @@ const BadInput rows[] = {
      "tovrin-render: cannot make the frames folder flight.txt/frames: Not a directory\n"},
     {"UnknownOption", {"--speed", "2"}, "tovrin-render: unknown option --speed\n"},
     // A device node or a pipe under the asked name is never replaced by a file.
-    {"OutputIsADeviceNode", {"--out", "null-device", "--to", "0.1", "--size", "64x48"},
+    {"OutputIsALinkToADevice", {"--out", "null-device", "--to", "0.1", "--size", "64x48"},
      "tovrin-render: cannot write null-device: it is not a regular file\n",
-     [] { ASSERT_EQ(mknod("null-device", S_IFCHR | 0666, makedev(1, 3)), 0); }},
+     [] { std::filesystem::create_symlink("/dev/null", "null-device"); }},
     {"OutputIsAFifo", {"--out", "pipe", "--to", "0.1", "--size", "64x48"},
      "tovrin-render: cannot write pipe: it is not a regular file\n",
      [] { ASSERT_EQ(mkfifo("pipe", 0666), 0); }},
