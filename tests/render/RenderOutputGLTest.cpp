@@ -89,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                     R"(cannot write disk/frames/frame_0000\d\d\.png: No space left on device \(frame \d+ of 6\))",
                     "disk/frames"},
         FullDiskRow{"Video", {"--out", "disk/video.mp4"}, 32, // the first two frames take about 38 KB
-                    R"(cannot write disk/video\.mp4: No space left on device \((frame \d+ of 6|finishing after 6 frames)\))",
+                    R"(cannot write disk/video\.mp4: No space left on device )"
+                    R"(\((frame \d+ of 6|finishing after 6 frames)\))",
                     "disk"}),
     [](const ::testing::TestParamInfo<FullDiskRow>& row) { return std::string(row.param.name); });
 

@@ -66,6 +66,8 @@ TEST_P(EncoderOptionsTest, UnusedOptionsAreTheOnesTheEncoderDoesNotKnow)
 
 INSTANTIATE_TEST_SUITE_P(Encoders, EncoderOptionsTest,
                          ::testing::Values(EncoderRow{"libx264", ""}, EncoderRow{"mpeg4", "preset, crf"}),
-                         [](const ::testing::TestParamInfo<EncoderRow>& row) { return std::string(row.param.encoder); });
+                         [](const ::testing::TestParamInfo<EncoderRow>& row) {
+                             return std::string(row.param.encoder);
+                         });
 
 } // namespace
