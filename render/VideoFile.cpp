@@ -236,16 +236,20 @@ bool VideoFile::finish(std::string& error)
         error = "H.264 encoder: " + avErrorText(status);
     if (finished && audio)
         finished = audio->finish(error);
+    // The caller's line names the file; the reason is the system's own (a full disk, ...).
     if (finished) {
         status = av_write_trailer(file);
         if (status < 0) {
-            error = "cannot complete the MP4 file: " + avErrorText(status);
+            error = avErrorText(status);
             finished = false;
         }
     }
-    if (file != nullptr && file->pb != nullptr && avio_closep(&file->pb) < 0 && finished) {
-        error = "cannot close the MP4 file";
-        finished = false;
+    if (file != nullptr && file->pb != nullptr) {
+        status = avio_closep(&file->pb);
+        if (status < 0 && finished) {
+            error = avErrorText(status);
+            finished = false;
+        }
     }
     return finished;
 }

@@ -3,6 +3,7 @@
 // draws frame k at flight time from + k / fps on the held clock and encodes what the window shows.
 #include "DisplayLoss.h"
 #include "FramesFolder.h"
+#include "GuardedRender.h"
 #include "PrivateDisplay.h"
 #include "RenderOptions.h"
 #include "RenderProgress.h"
@@ -23,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -72,8 +72,8 @@ int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundt
         video.describe(segment->label);
     if (output != nullptr &&
         !video.open(output->temporaryPath(), options.width, options.height, options.fps,
-                   soundtrack != nullptr ? soundtrack->rate() : 0, soundtrack != nullptr ? soundtrack->channels() : 0,
-                   error)) {
+                    soundtrack != nullptr ? soundtrack->rate() : 0, soundtrack != nullptr ? soundtrack->channels() : 0,
+                    error)) {
         say(error);
         return renderFailed;
     }
@@ -231,21 +231,9 @@ int main(int argc, char** argv)
     }
     removeUnfinishedFilesIfTheDisplayIsLost(output ? notWritten(*output) : "");
 
-    int status = renderFailed;
-    try {
-        status = render(options, output.get(), soundtrack.get(), options.segmentIndex >= 0 ? &segmentPlan : nullptr);
-    } catch (std::runtime_error* fatal) {
-        // A FATAL report during start-up (a missing shader, no GL 3.3): its line is already out.
-        delete fatal;
-    } catch (const std::bad_alloc&) {
-        say("out of memory; the render stopped");
-    } catch (const std::exception& failure) {
-        say(std::string("the render stopped: ") + failure.what());
-    } catch (...) {
-        say("the render stopped on an unknown exception");
-    }
-    if (status != EXIT_SUCCESS && output)
-        output->remove();
+    const SegmentPlan* segment = options.segmentIndex >= 0 ? &segmentPlan : nullptr;
+    const int status =
+        guardedRender([&] { return render(options, output.get(), soundtrack.get(), segment); }, output.get(), renderFailed);
     // The private display stops here; the scene nodes and registries go with the static objects.
     return status;
 }

@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 #include <filesystem>
 #include <functional>
@@ -104,9 +103,9 @@ const BadInput rows[] = {
      "tovrin-render: --segment writes its video into the segments folder; it goes with neither --out, "
      "--frames-dir nor --join\n"},
     // A device node or a pipe under the asked name is never replaced by a file.
-    {"OutputIsADeviceNode", {"--out", "null-device", "--to", "0.1", "--size", "64x48"},
+    {"OutputIsALinkToADevice", {"--out", "null-device", "--to", "0.1", "--size", "64x48"},
      "tovrin-render: cannot write null-device: it is not a regular file\n",
-     "", [] { ASSERT_EQ(mknod("null-device", S_IFCHR | 0666, makedev(1, 3)), 0); }},
+     "", [] { std::filesystem::create_symlink("/dev/null", "null-device"); }},
     {"OutputIsAFifo", {"--out", "pipe", "--to", "0.1", "--size", "64x48"},
      "tovrin-render: cannot write pipe: it is not a regular file\n",
      "", [] { ASSERT_EQ(mkfifo("pipe", 0666), 0); }},
