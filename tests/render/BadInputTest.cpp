@@ -20,7 +20,7 @@ struct BadInput {
     const char* name;                    // the row's name in test listings
     std::vector<std::string> arguments;  // given after --flight flight.txt --out out/video.mp4
     std::string message;                 // the whole of standard error
-    std::string flightText;              // written to bad.txt when the row needs a flight of its own
+    std::string flightText = "";         // written to bad.txt when the row needs a flight of its own
 };
 
 // A flight of five samples, 0 to 4 s.
