@@ -32,8 +32,9 @@ TEST(NumberTextTest, ReadsDecimalNumbersOnly)
     for (const auto& row : rows) {
         double value = 0.0;
         EXPECT_EQ(parseNumber(row.text, value), row.accepted) << '"' << row.text << '"';
-        if (row.accepted)
+        if (row.accepted) {
             EXPECT_EQ(value, row.value) << '"' << row.text << '"';
+        }
     }
 }
 
@@ -61,8 +62,9 @@ TEST(NumberTextTest, ReadsWholeNumbersInDecimalDigitsOnly)
     for (const auto& row : rows) {
         long long value = 0;
         EXPECT_EQ(parseWholeNumber(row.text, value), row.accepted) << '"' << row.text << '"';
-        if (row.accepted)
+        if (row.accepted) {
             EXPECT_EQ(value, row.value) << '"' << row.text << '"';
+        }
     }
 }
 

@@ -23,7 +23,7 @@ struct BadInput {
     const char* name;                    // the row's name in test listings
     std::vector<std::string> arguments;  // given after --flight flight.txt --out out/video.mp4
     std::string message;                 // the whole of standard error
-    std::string flightText = {};         // written to bad.txt when the row needs a flight of its own
+    std::string flightText = "";         // written to bad.txt when the row needs a flight of its own
     std::function<void()> prepare = {};  // puts the row's own obstacle in place
 };
 
