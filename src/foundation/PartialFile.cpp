@@ -135,9 +135,12 @@ bool canReplace(const std::string& target, std::string& error)
         return false;
     }
     // access() says yes to root for any file; a file nobody may write was made read-only on purpose.
-    if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-        faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
         error = "cannot write " + target + ": the file exists and is read-only";
+        return false;
+    }
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        error = "cannot write " + target + ": " + std::strerror(errno);
         return false;
     }
     return true;

@@ -34,9 +34,9 @@ private:
     int crashSlot = -1;       // its entry among the files a fatal signal removes
 };
 
-// True if a file may be written as `target`: its folder exists and takes names, and `target`
-// either does not exist or is a regular file the user may write (a file without any write
-// permission bit counts as read-only for root too). False with one line in `error`.
+// True if a file may be written as `target`: its folder exists, and `target` either does not
+// exist or is a regular file the user may write (access() with the effective ids; a file without
+// any write permission bit counts as read-only for root too). False with one line in `error`.
 bool canReplace(const std::string& target, std::string& error);
 // Writes `size` bytes to the existing file `path`, every write and the close checked; false with
 // the system's reason in `reason`.
