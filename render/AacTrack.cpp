@@ -9,11 +9,35 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <utility>
 
 AacTrack::~AacTrack()
 {
     av_frame_free(&frame);
     avcodec_free_context(&encoder);
+}
+
+AacTrack::AacTrack(AacTrack&& other) noexcept
+    : file(std::exchange(other.file, nullptr)), encoder(std::exchange(other.encoder, nullptr)),
+      stream(std::exchange(other.stream, nullptr)), frame(std::exchange(other.frame, nullptr)),
+      waiting(std::move(other.waiting)), channels(other.channels), samplesSent(other.samplesSent)
+{
+}
+
+AacTrack& AacTrack::operator=(AacTrack&& other) noexcept
+{
+    if (this != &other) {
+        av_frame_free(&frame);
+        avcodec_free_context(&encoder);
+        file = std::exchange(other.file, nullptr);
+        encoder = std::exchange(other.encoder, nullptr);
+        stream = std::exchange(other.stream, nullptr);
+        frame = std::exchange(other.frame, nullptr);
+        waiting = std::move(other.waiting);
+        channels = other.channels;
+        samplesSent = other.samplesSent;
+    }
+    return *this;
 }
 
 bool AacTrack::open(AVFormatContext* muxer, int rate, int channelCount, std::string& error)
@@ -26,6 +50,10 @@ bool AacTrack::open(AVFormatContext* muxer, int rate, int channelCount, std::str
         return false;
     }
     encoder = avcodec_alloc_context3(codec);
+    if (encoder == nullptr) {
+        error = "out of memory for the AAC encoder";
+        return false;
+    }
     encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
     encoder->sample_rate = rate;
     av_channel_layout_default(&encoder->ch_layout, channels);
@@ -39,9 +67,21 @@ bool AacTrack::open(AVFormatContext* muxer, int rate, int channelCount, std::str
         return false;
     }
     stream = avformat_new_stream(file, nullptr);
-    avcodec_parameters_from_context(stream->codecpar, encoder);
+    if (stream == nullptr) {
+        error = "out of memory for the sound stream";
+        return false;
+    }
+    status = avcodec_parameters_from_context(stream->codecpar, encoder);
+    if (status < 0) {
+        error = "cannot set up the sound stream: " + avErrorText(status);
+        return false;
+    }
     stream->time_base = encoder->time_base;
     frame = av_frame_alloc();
+    if (frame == nullptr) {
+        error = "out of memory for a sound frame";
+        return false;
+    }
     return true;
 }
 
@@ -80,8 +120,9 @@ bool AacTrack::encodeWaiting(int frames, std::string& error)
     frame->format = encoder->sample_fmt;
     frame->sample_rate = encoder->sample_rate;
     frame->nb_samples = frames;
-    av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout);
-    int status = av_frame_get_buffer(frame, 0);
+    int status = av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout);
+    if (status >= 0)
+        status = av_frame_get_buffer(frame, 0);
     if (status >= 0) {
         // Interleaved in, one plane per channel out.
         for (int channel = 0; channel < channels; ++channel) {

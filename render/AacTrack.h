@@ -12,7 +12,13 @@ struct AVStream;
 
 class AacTrack {
 public:
+    AacTrack() = default;
     ~AacTrack();
+    // One owner only: a copy would free the encoder and its frame twice.
+    AacTrack(const AacTrack&) = delete;
+    AacTrack& operator=(const AacTrack&) = delete;
+    AacTrack(AacTrack&& other) noexcept;
+    AacTrack& operator=(AacTrack&& other) noexcept;
     // Adds an AAC stream of `channels` at `rate` samples per second to `file` (before its header).
     bool open(AVFormatContext* file, int rate, int channels, std::string& error);
     // Encodes `frames` interleaved sample frames (whole encoder frames; the rest waits).

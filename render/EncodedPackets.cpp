@@ -1,5 +1,6 @@
 // Packets from an encoder into the muxer: time stamps rescaled from the encoder's time base to
-// the stream's, then written in time order among the other stream's packets.
+// the stream's, then written in time order among the other stream's packets. Options an encoder
+// left unused are read back from FFmpeg's dictionary.
 #include "EncodedPackets.h"
 
 extern "C" {
@@ -10,6 +11,10 @@ extern "C" {
 bool writeEncodedPackets(AVCodecContext* encoder, AVStream* stream, AVFormatContext* file, std::string& error)
 {
     AVPacket* packet = av_packet_alloc();
+    if (packet == nullptr) {
+        error = "out of memory for an encoded packet";
+        return false;
+    }
     int status = 0;
     while ((status = avcodec_receive_packet(encoder, packet)) >= 0) {
         av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
@@ -24,6 +29,15 @@ bool writeEncodedPackets(AVCodecContext* encoder, AVStream* stream, AVFormatCont
         return true;
     error = avErrorText(status);
     return false;
+}
+
+std::string unusedOptions(const AVDictionary* options)
+{
+    std::string names;
+    for (const AVDictionaryEntry* entry = av_dict_get(options, "", nullptr, AV_DICT_IGNORE_SUFFIX); entry != nullptr;
+         entry = av_dict_get(options, "", entry, AV_DICT_IGNORE_SUFFIX))
+        names += (names.empty() ? "" : ", ") + std::string(entry->key);
+    return names;
 }
 
 std::string avErrorText(int code)

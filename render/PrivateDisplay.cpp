@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -24,10 +25,27 @@ const int startTimeoutMs = 15000;
 
 PrivateDisplay::~PrivateDisplay()
 {
+    stop();
+}
+
+PrivateDisplay::PrivateDisplay(PrivateDisplay&& other) noexcept : server(std::exchange(other.server, -1)) {}
+
+PrivateDisplay& PrivateDisplay::operator=(PrivateDisplay&& other) noexcept
+{
+    if (this != &other) {
+        stop();
+        server = std::exchange(other.server, -1);
+    }
+    return *this;
+}
+
+void PrivateDisplay::stop()
+{
     if (server <= 0)
         return;
     kill(server, SIGTERM);
     waitpid(server, nullptr, 0);
+    server = -1;
 }
 
 bool PrivateDisplay::start(int width, int height, std::string& error)
@@ -37,8 +55,10 @@ bool PrivateDisplay::start(int width, int height, std::string& error)
         error = std::string("cannot start Xvfb: ") + std::strerror(errno);
         return false;
     }
-    // At least the size xvfb.sh uses, and room for the window.
-    const std::string screen = std::to_string(std::max(width, 1280)) + "x" + std::to_string(std::max(height, 1024)) + "x24";
+    // At least the screen xvfb.sh starts (the build reads its size from there), and room for the window.
+    const std::string screen = std::to_string(std::max(width, TOVRIN_XVFB_WIDTH)) + "x" +
+                               std::to_string(std::max(height, TOVRIN_XVFB_HEIGHT)) + "x" +
+                               std::to_string(TOVRIN_XVFB_DEPTH);
     const std::string displayFd = std::to_string(pipeEnds[1]);
     const pid_t parent = getpid();
     server = fork();

@@ -15,15 +15,27 @@ struct RenderOptions {
     int width = 1024;                      // video, window and render-target size in pixels
     int height = 768;
     bool audio = true;                     // the ambience as the soundtrack
+    bool stopAtBadLine = false;            // render a broken flight up to its first bad line
     bool help = false;                     // print the usage and stop
+    int segmentIndex = -1;                 // --segment K/N: K (from 0), -1 for a whole render
+    int segmentCount = 0;                  // N
+    std::string segmentsDirectory = "segments"; // where --segment writes and --join reads
+    bool joinAsked = false;                // --join: make one video of the segments
 };
 
-// Parses argv; on a bad option writes the reason to `error` and returns false.
+// Most frames one render takes: frame files have six digits, and at 30 fps this is over 9 hours
+// of flight (about 11 days of drawing on llvmpipe). Frames are counted in 64 bits.
+const long long maxVideoFrames = 1000000;
+
+// Parses argv; on a bad option writes the reason to `error` and returns false. --help ends the
+// parsing: what follows it is not looked at.
 bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error);
-// Checks the options against the flight file (readable, complete samples, --from/--to inside it)
-// and sets `to` when it was left open; false with the reason in `error`.
-bool checkFlight(RenderOptions& options, std::string& error);
-// Frames of the video: one every 1 / fps from `from` up to (not including) `to`, at least one.
-int frameCount(const RenderOptions& options);
-// The usage text printed by --help and after a bad option.
+// Checks the options against the flight file (a regular file, one good sample per line, --from
+// and --to inside it, at most maxVideoFrames frames) and sets `to` when it was left open; false
+// with the reason in `error`. With stopAtBadLine a bad line ends the flight and `notice` says so.
+bool checkFlight(RenderOptions& options, std::string& error, std::string& notice);
+// Frames of the video: one every 1 / fps from `from` up to (not including) `to`, at least one;
+// a range beyond 64 bits reads as the largest long long.
+long long videoFrameCount(const RenderOptions& options);
+// The usage text printed by --help (a bad option gets its one line only).
 const char* renderUsage();

@@ -37,21 +37,21 @@ void WorkTime::end()
     cpuSeconds += processCpuSeconds() - cpuStart;
 }
 
-RenderProgress::RenderProgress(int total, bool terminal) : total(total), terminal(terminal), start(Clock::now()) {}
+RenderProgress::RenderProgress(long long total, bool terminal) : total(total), terminal(terminal), start(Clock::now()) {}
 
 double RenderProgress::elapsedSeconds() const
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void RenderProgress::frameDone(int done)
+void RenderProgress::frameDone(long long done)
 {
     const double perFrame = elapsedSeconds() / done;
     const std::string left = clockText(perFrame * (total - done));
     if (terminal) {
         const int filled = int(double(barWidth) * done / total);
         const std::string bar = std::string(size_t(filled), '#') + std::string(size_t(barWidth - filled), '.');
-        std::fprintf(stderr, "\r[%s] %d/%d frames, %.2f s/frame, %s left ", bar.c_str(), done, total, perFrame,
+        std::fprintf(stderr, "\r[%s] %lld/%lld frames, %.2f s/frame, %s left ", bar.c_str(), done, total, perFrame,
                      left.c_str());
         std::fflush(stderr);
         return;
@@ -61,7 +61,7 @@ void RenderProgress::frameDone(int done)
         return;
     while (done * 10 >= nextTenth * total)
         ++nextTenth;
-    std::fprintf(stderr, "tovrin-render: %d of %d frames (%d %%), %.2f s per frame, %s left\n", done, total,
+    std::fprintf(stderr, "tovrin-render: %lld of %lld frames (%lld %%), %.2f s per frame, %s left\n", done, total,
                  done * 100 / total, perFrame, left.c_str());
 }
 

@@ -24,9 +24,9 @@ private:
 class RenderProgress {
 public:
     // `total` frames to draw; `terminal`: standard error is a terminal. The clock starts now.
-    RenderProgress(int total, bool terminal);
+    RenderProgress(long long total, bool terminal);
     // Reports that `done` frames are finished.
-    void frameDone(int done);
+    void frameDone(long long done);
     // Ends the bar's line (nothing to do for plain lines).
     void finish();
     // Seconds since the first frame began.
@@ -34,8 +34,8 @@ public:
 
 private:
     typedef std::chrono::steady_clock Clock;
-    int total;
+    long long total;
     bool terminal;
-    int nextTenth = 1;         // plain lines: the next tenth of the frames to report
+    long long nextTenth = 1;        // plain lines: the next tenth of the frames to report
     Clock::time_point start;
 };

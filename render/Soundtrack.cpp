@@ -5,6 +5,7 @@
 #include "sound/Mp3Stream.h"
 
 #include <algorithm>
+#include <cstdio>
 
 Soundtrack::Soundtrack() = default;
 Soundtrack::~Soundtrack() = default;
@@ -21,9 +22,19 @@ bool Soundtrack::open(const std::string& path, double offsetSeconds, std::string
     stream.reset(opened);
     stream->setLoopCount(-1);
     // The program's ambience starts with the flight: at flight time t it plays second t of the loop.
-    long skip = long(offsetSeconds * double(stream->sampleRate()) + 0.5);
+    // A seek gets there at once; decoding the way there took minutes late in a long flight.
+    const double offsetFrames = offsetSeconds * double(stream->sampleRate()) + 0.5;
+    if (!(offsetFrames < 1e18)) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", offsetSeconds);
+        error = "cannot start the soundtrack " + path + " at " + seconds + " s: too far into it";
+        return false;
+    }
+    long long skip = static_cast<long long>(offsetFrames);
+    if (skip > 0 && stream->skip(skip))
+        skip = 0;
     while (skip > 0) {
-        const long block = std::min<long>(skip, 65536);
+        const long block = long(std::min<long long>(skip, 65536));
         next(block);
         skip -= block;
     }
@@ -46,4 +57,9 @@ int Soundtrack::rate() const
 int Soundtrack::channels() const
 {
     return stream->channels();
+}
+
+long long soundtrackFramesBefore(long long frame, int rate, int fps)
+{
+    return frame * rate / fps;
 }

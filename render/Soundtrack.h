@@ -24,3 +24,7 @@ private:
     std::unique_ptr<Mp3Stream> stream;
     std::vector<float> samples; // the last block handed out
 };
+
+// Sample frames of a soundtrack at `rate` from the first video frame up to the start of video frame
+// `frame` at `fps`: frame k's sound is what lies between its value for k and for k + 1.
+long long soundtrackFramesBefore(long long frame, int rate, int fps);

@@ -23,9 +23,22 @@ void catchStopSignals()
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 int stopSignal()
 {
     return requested;
+}
+
+const char* stopSignalName(int signal)
+{
+    switch (signal) {
+    case SIGINT:
+        return "Ctrl-C (SIGINT)";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "SIGTERM";
+    }
 }

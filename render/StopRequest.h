@@ -1,8 +1,11 @@
-// StopRequest: Ctrl-C (SIGINT) and SIGTERM ask tovrin-render to stop after the current frame
-// instead of ending it at once, so it can remove the unfinished file and say so.
+// StopRequest: Ctrl-C (SIGINT), SIGTERM and SIGHUP (the terminal closed) ask tovrin-render to stop
+// after the current frame instead of ending it at once, so it can remove the unfinished file and
+// say so.
 #pragma once
 
-// Routes SIGINT and SIGTERM to the stop request.
+// Routes SIGINT, SIGTERM and SIGHUP to the stop request.
 void catchStopSignals();
 // The signal that asked to stop, or 0 while none has.
 int stopSignal();
+// How the stop message names a stop signal ("Ctrl-C (SIGINT)", "SIGTERM", "SIGHUP").
+const char* stopSignalName(int signal);

@@ -1,5 +1,6 @@
-// VideoFile: muxer, H.264 encoder and colour conversion. libx264 runs with slice threads, so a
-// frame is fully encoded when addFrame returns: the time spent there is the whole encoding cost.
+// VideoFile: muxer, H.264 encoder and colour conversion. libx264 at "superfast" keeps B-frames,
+// so its output lags the input by about three frames: addFrame writes the packets that are ready,
+// and finish() encodes and writes the last frames. Every FFmpeg call's result is checked.
 #include "VideoFile.h"
 
 #include "AacTrack.h"
@@ -12,6 +13,23 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <utility>
+
+namespace {
+
+// Near-transparent quality (crf 18) at a speed that stays small beside a software-rendered
+// frame: "superfast" took 3.6 % of the drawing at 1920x1080 on llvmpipe, "veryfast" 4.9 %.
+const char* const encoderName = "libx264";
+const char* const encoderPreset = "superfast";
+const char* const encoderQuality = "18";
+// A key frame every two seconds, for seeking.
+int keyFrameInterval(int fps)
+{
+    return 2 * fps;
+}
+
+} // namespace
+
 VideoFile::VideoFile()
 {
     // The encoders' statistics would bury the progress lines; errors still show.
@@ -21,6 +39,39 @@ VideoFile::VideoFile()
 VideoFile::~VideoFile()
 {
     close();
+}
+
+void VideoFile::describe(const std::string& text)
+{
+    comment = text;
+}
+
+std::string VideoFile::encoderSettings(int fps)
+{
+    return std::string(encoderName) + ",preset:" + encoderPreset + ",crf:" + encoderQuality +
+           ",yuv420p,bt709,keyint:" + std::to_string(keyFrameInterval(fps)) + ",lavc:" +
+           std::to_string(avcodec_version());
+}
+
+VideoFile::VideoFile(VideoFile&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+VideoFile& VideoFile::operator=(VideoFile&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        file = std::exchange(other.file, nullptr);
+        encoder = std::exchange(other.encoder, nullptr);
+        stream = std::exchange(other.stream, nullptr);
+        frame = std::exchange(other.frame, nullptr);
+        converter = std::exchange(other.converter, nullptr);
+        audio = std::move(other.audio);
+        comment = std::move(other.comment);
+        framesSent = std::exchange(other.framesSent, 0);
+    }
+    return *this;
 }
 
 bool VideoFile::open(const std::string& path, int width, int height, int fps, int audioRate, int audioChannels,
@@ -39,6 +90,8 @@ bool VideoFile::open(const std::string& path, int width, int height, int fps, in
         if (!audio->open(file, audioRate, audioChannels, error))
             return false;
     }
+    if (!comment.empty())
+        av_dict_set(&file->metadata, "comment", comment.c_str(), 0);
     status = avio_open(&file->pb, path.c_str(), AVIO_FLAG_WRITE);
     if (status < 0) {
         error = "cannot create " + path + ": " + avErrorText(status);
@@ -58,7 +111,7 @@ bool VideoFile::open(const std::string& path, int width, int height, int fps, in
 
 bool VideoFile::openVideo(int width, int height, int fps, std::string& error)
 {
-    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    const AVCodec* codec = avcodec_find_encoder_by_name(encoderName);
     if (codec == nullptr)
         codec = avcodec_find_encoder(AV_CODEC_ID_H264);
     if (codec == nullptr) {
@@ -66,12 +119,16 @@ bool VideoFile::openVideo(int width, int height, int fps, std::string& error)
         return false;
     }
     encoder = avcodec_alloc_context3(codec);
+    if (encoder == nullptr) {
+        error = "out of memory for the H.264 encoder";
+        return false;
+    }
     encoder->width = width;
     encoder->height = height;
     encoder->pix_fmt = AV_PIX_FMT_YUV420P;
     encoder->time_base = AVRational{1, fps};
     encoder->framerate = AVRational{fps, 1};
-    encoder->gop_size = 2 * fps; // a key frame every two seconds, for seeking
+    encoder->gop_size = keyFrameInterval(fps);
     // Tagged as HD video usually is, so players convert back with the matrix used here.
     encoder->color_primaries = AVCOL_PRI_BT709;
     encoder->color_trc = AVCOL_TRC_BT709;
@@ -79,26 +136,43 @@ bool VideoFile::openVideo(int width, int height, int fps, std::string& error)
     encoder->color_range = AVCOL_RANGE_MPEG;
     if (file->oformat->flags & AVFMT_GLOBALHEADER)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    // Near-transparent quality (crf 18) at a speed that stays small beside a software-rendered
-    // frame: "superfast" took 3.6 % of the drawing at 1920x1080 on llvmpipe, "veryfast" 4.9 %.
-    // Slice threads (no frame delay), so each frame is done when addFrame returns.
+    // Slice threads, so no further frames wait in encoder threads beside the B-frame lag.
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "preset", "superfast", 0);
-    av_dict_set(&options, "crf", "18", 0);
+    av_dict_set(&options, "preset", encoderPreset, 0);
+    av_dict_set(&options, "crf", encoderQuality, 0);
     av_dict_set(&options, "threads", "2", 0);
     av_dict_set(&options, "thread_type", "slice", 0);
     const int status = avcodec_open2(encoder, codec, &options);
+    // An encoder other than libx264 may not know "crf" or "preset": its quality would be anyone's guess.
+    const std::string ignored = unusedOptions(options);
     av_dict_free(&options);
     if (status < 0) {
         error = "cannot open the H.264 encoder: " + avErrorText(status);
         return false;
     }
+    if (!ignored.empty()) {
+        error = std::string("the H.264 encoder ") + codec->name + " does not take the options " + ignored +
+                " (libx264 does)";
+        return false;
+    }
     stream = avformat_new_stream(file, nullptr);
-    avcodec_parameters_from_context(stream->codecpar, encoder);
+    if (stream == nullptr) {
+        error = "out of memory for the video stream";
+        return false;
+    }
+    const int copied = avcodec_parameters_from_context(stream->codecpar, encoder);
+    if (copied < 0) {
+        error = "cannot set up the video stream: " + avErrorText(copied);
+        return false;
+    }
     stream->time_base = encoder->time_base;
     stream->avg_frame_rate = encoder->framerate;
 
     frame = av_frame_alloc();
+    if (frame == nullptr) {
+        error = "out of memory for a video frame";
+        return false;
+    }
     frame->format = encoder->pix_fmt;
     frame->width = width;
     frame->height = height;
@@ -113,8 +187,11 @@ bool VideoFile::openVideo(int width, int height, int fps, std::string& error)
         return false;
     }
     // Full-range RGB in, BT.709 limited-range YUV out, matching the stream's tags.
-    sws_setColorspaceDetails(converter, sws_getCoefficients(SWS_CS_DEFAULT), 1, sws_getCoefficients(SWS_CS_ITU709),
-                             0, 0, 1 << 16, 1 << 16);
+    if (sws_setColorspaceDetails(converter, sws_getCoefficients(SWS_CS_DEFAULT), 1,
+                                 sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16) < 0) {
+        error = "cannot set up the BT.709 colour conversion";
+        return false;
+    }
     return true;
 }
 
@@ -124,7 +201,11 @@ bool VideoFile::addFrame(const unsigned char* rgb, std::string& error)
     if (status >= 0) {
         const uint8_t* const planes[1] = {rgb};
         const int strides[1] = {3 * encoder->width};
-        sws_scale(converter, planes, strides, 0, encoder->height, frame->data, frame->linesize);
+        if (sws_scale(converter, planes, strides, 0, encoder->height, frame->data, frame->linesize) !=
+            encoder->height) {
+            error = "the RGB to yuv420p conversion failed";
+            return false;
+        }
         frame->pts = framesSent++;
         status = avcodec_send_frame(encoder, frame);
     }
@@ -145,22 +226,30 @@ bool VideoFile::addAudio(const float* interleaved, int frames, std::string& erro
 
 bool VideoFile::finish(std::string& error)
 {
+    if (framesSent == 0) {
+        error = "no frame was encoded, and a video without one is no video";
+        return false;
+    }
     int status = avcodec_send_frame(encoder, nullptr);
     bool finished = status >= 0 && writeEncodedPackets(encoder, stream, file, error);
     if (status < 0)
         error = "H.264 encoder: " + avErrorText(status);
     if (finished && audio)
         finished = audio->finish(error);
+    // The caller's line names the file; the reason is the system's own (a full disk, ...).
     if (finished) {
         status = av_write_trailer(file);
         if (status < 0) {
-            error = "cannot complete the MP4 file: " + avErrorText(status);
+            error = avErrorText(status);
             finished = false;
         }
     }
-    if (file != nullptr && file->pb != nullptr && avio_closep(&file->pb) < 0 && finished) {
-        error = "cannot close the MP4 file";
-        finished = false;
+    if (file != nullptr && file->pb != nullptr) {
+        status = avio_closep(&file->pb);
+        if (status < 0 && finished) {
+            error = avErrorText(status);
+            finished = false;
+        }
     }
     return finished;
 }

@@ -1,16 +1,22 @@
 // tovrin-render: renders a flight to a video file. Checks every input first, starts Tovrin
 // exactly as the program does (SteppedReplay) on a private Xvfb when there is no display, then
 // draws frame k at flight time from + k / fps on the held clock and encodes what the window shows.
-#include "PartialFile.h"
+#include "DisplayLoss.h"
+#include "FramesFolder.h"
+#include "GuardedRender.h"
 #include "PrivateDisplay.h"
 #include "RenderOptions.h"
 #include "RenderProgress.h"
+#include "SegmentRun.h"
 #include "Soundtrack.h"
 #include "StopRequest.h"
 #include "VideoFile.h"
 
 #include "app/SteppedReplay.h"
 #include "app/WindowImage.h"
+#include "foundation/PartialFile.h"
+#include "foundation/UnfinishedFiles.h"
+#include "foundation/Logger.h"
 
 #include <unistd.h>
 
@@ -36,22 +42,22 @@ void say(const std::string& line)
     std::fprintf(stderr, "tovrin-render: %s\n", line.c_str());
 }
 
-// Sample frames of the soundtrack from the start of the video up to the start of video frame k.
-long long audioFramesBefore(long long k, int rate, int fps)
+// Where in the render a write failed, for the end of its line.
+std::string atFrame(long long frame, long long total)
 {
-    return k * rate / fps;
+    return " (frame " + std::to_string(frame) + " of " + std::to_string(total) + ")";
 }
 
-// Name of a frame's PNG in the frames folder.
-std::string framePath(const std::string& directory, int frame)
+// What a failed or stopped render left behind, for the end of its line.
+std::string notWritten(const PartialFile& output)
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame_%06d.png", frame);
-    return directory + name;
+    return "removed the unfinished " + output.temporaryPath() + ", " + output.target() + " was not written";
 }
 
-// The render itself, once every input has been checked; returns the exit status.
-int render(const RenderOptions& options, PartialFile* video, Soundtrack* soundtrack)
+// The render itself, once every input has been checked; returns the exit status. `output` is
+// the video's names (null without a video), `video` its encoder. With a `segment` it draws only
+// the segment's frames and labels the file; frame numbers in messages count within it.
+int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundtrack, const SegmentPlan* segment)
 {
     ReplaySettings settings;
     settings.width = options.width;
@@ -60,45 +66,48 @@ int render(const RenderOptions& options, PartialFile* video, Soundtrack* soundtr
     settings.videoProjection = true;
     SteppedReplay replay(settings);
 
-    VideoFile file;
+    VideoFile video;
     std::string error;
-    if (video != nullptr &&
-        !file.open(video->temporaryPath, options.width, options.height, options.fps,
-                   soundtrack != nullptr ? soundtrack->rate() : 0, soundtrack != nullptr ? soundtrack->channels() : 0,
-                   error)) {
+    if (segment != nullptr)
+        video.describe(segment->label);
+    if (output != nullptr &&
+        !video.open(output->temporaryPath(), options.width, options.height, options.fps,
+                    soundtrack != nullptr ? soundtrack->rate() : 0, soundtrack != nullptr ? soundtrack->channels() : 0,
+                    error)) {
         say(error);
         return renderFailed;
     }
 
-    const int total = frameCount(options);
+    const long long first = segment != nullptr ? segment->first : 0;
+    const long long total = segment != nullptr ? segment->end - first : videoFrameCount(options);
     RenderProgress progress(total, isatty(STDERR_FILENO) != 0);
     WorkTime drawing;
     WorkTime encoding;
-    int done = 0;
+    long long done = 0;
     for (; done < total && stopSignal() == 0; ++done) {
         if (!replay.windowOpen()) {
             say("the window was closed after " + std::to_string(done) + " frames");
             return renderFailed;
         }
         drawing.begin();
-        const std::vector<unsigned char>& pixels = replay.drawAndReadFrameAt(options.from + double(done) / options.fps);
+        const std::vector<unsigned char>& pixels = replay.drawAndReadFrameAt(options.from + double(first + done) / options.fps);
         drawing.end();
         if (!options.framesDirectory.empty() &&
-            !writeRgbPng(framePath(options.framesDirectory, done), options.width, options.height, pixels)) {
-            say("cannot write " + framePath(options.framesDirectory, done));
+            !writeRgbPng(framePath(options.framesDirectory, done), options.width, options.height, pixels, error)) {
+            say(error + atFrame(done, total));
             return renderFailed;
         }
-        if (video != nullptr) {
+        if (output != nullptr) {
             encoding.begin();
-            bool encoded = file.addFrame(pixels.data(), error);
+            bool encoded = video.addFrame(pixels.data(), error);
             if (encoded && soundtrack != nullptr) {
-                const long long frames = audioFramesBefore(done + 1, soundtrack->rate(), options.fps) -
-                                         audioFramesBefore(done, soundtrack->rate(), options.fps);
-                encoded = file.addAudio(soundtrack->next(long(frames)).data(), int(frames), error);
+                const long long frames = soundtrackFramesBefore(done + 1, soundtrack->rate(), options.fps) -
+                                         soundtrackFramesBefore(done, soundtrack->rate(), options.fps);
+                encoded = video.addAudio(soundtrack->next(long(frames)).data(), int(frames), error);
             }
             encoding.end();
             if (!encoded) {
-                say(error);
+                say("cannot write " + output->target() + ": " + error + atFrame(done, total));
                 return renderFailed;
             }
         }
@@ -107,18 +116,26 @@ int render(const RenderOptions& options, PartialFile* video, Soundtrack* soundtr
     progress.finish();
 
     if (stopSignal() != 0) {
-        const std::string signal = stopSignal() == SIGINT ? "Ctrl-C (SIGINT)" : "SIGTERM";
-        say("stopped by " + signal + " after " + std::to_string(done) + " of " + std::to_string(total) +
-            " frames" + (video != nullptr ? "; removed the unfinished " + video->temporaryPath +
-                                                ", " + video->target + " was not written"
-                                          : ""));
+        say(std::string("stopped by ") + stopSignalName(stopSignal()) + " after " + std::to_string(done) + " of " +
+            std::to_string(total) + " frames" + (output != nullptr ? "; " + notWritten(*output) : ""));
         return 128 + stopSignal();
     }
-    if (video != nullptr) {
+    // A file without a frame is no video, and an empty frames folder no success.
+    if (done == 0) {
+        say("no frame was drawn, so nothing was written" +
+            (output != nullptr ? " (" + output->target() + " neither)" : std::string()));
+        return renderFailed;
+    }
+    if (output != nullptr) {
         encoding.begin();
-        const bool finished = file.finish(error) && video->keep(error);
+        const bool encoded = video.finish(error);
         encoding.end();
-        if (!finished) {
+        if (!encoded) {
+            say("cannot write " + output->target() + ": " + error + " (finishing after " + std::to_string(done) +
+                " frames)");
+            return renderFailed;
+        }
+        if (!output->keep(error)) {
             say(error);
             return renderFailed;
         }
@@ -127,14 +144,14 @@ int render(const RenderOptions& options, PartialFile* video, Soundtrack* soundtr
     // Where the time went, per frame: wall time, and CPU time (steadier on a shared machine).
     char summary[320];
     std::snprintf(summary, sizeof summary,
-                  "%d frames of %dx%d in %.1f s, per frame: drawing %.2f s (CPU %.2f s), encoding %.3f s "
+                  "%lld frames of %dx%d in %.1f s, per frame: drawing %.2f s (CPU %.2f s), encoding %.3f s "
                   "(CPU %.3f s), encoding %.1f %% of drawing",
                   total, options.width, options.height, progress.elapsedSeconds(), drawing.wallSeconds / total,
                   drawing.cpuSeconds / total, encoding.wallSeconds / total, encoding.cpuSeconds / total,
                   drawing.wallSeconds > 0.0 ? 100.0 * encoding.wallSeconds / drawing.wallSeconds : 0.0);
     say(summary);
-    if (video != nullptr)
-        say("wrote " + video->target + (soundtrack != nullptr ? " (H.264 and AAC)" : " (H.264, no sound)"));
+    if (output != nullptr)
+        say("wrote " + output->target() + (soundtrack != nullptr ? " (H.264 and AAC)" : " (H.264, no sound)"));
     if (!options.framesDirectory.empty())
         say("wrote " + std::to_string(total) + (total == 1 ? " frame" : " frames") + " into " + options.framesDirectory);
     return EXIT_SUCCESS;
@@ -144,15 +161,40 @@ int render(const RenderOptions& options, PartialFile* video, Soundtrack* soundtr
 
 int main(int argc, char** argv)
 {
+    // render.sh runs this in the run directory, where log.txt is the program's own.
+    Logger::fileName = "render_log.txt";
     RenderOptions options;
     std::string error;
-    if (!parseRenderOptions(argc, argv, options, error) || !checkFlight(options, error)) {
+    if (!parseRenderOptions(argc, argv, options, error)) {
         say(error);
         return badInput;
     }
+    // Help needs nothing: no flight, no run directory.
     if (options.help) {
         std::printf("%s", renderUsage());
         return EXIT_SUCCESS;
+    }
+    // The join takes flight, range, size and fps from its segments.
+    if (options.joinAsked)
+        return joinCommand(options, soundtrackFile);
+    std::string notice;
+    const bool flightChecked = checkFlight(options, error, notice);
+    if (!notice.empty())
+        say(notice);
+    if (!flightChecked) {
+        say(error);
+        return badInput;
+    }
+    SegmentPlan segmentPlan;
+    if (options.segmentIndex >= 0) {
+        if (!planSegment(options, segmentPlan, error)) {
+            say(error);
+            return badInput;
+        }
+        if (segmentPlan.finished) {
+            say(segmentPlan.finishedNote);
+            return EXIT_SUCCESS;
+        }
     }
     std::unique_ptr<Soundtrack> soundtrack;
     if (options.audio && !options.outputFile.empty()) {
@@ -162,15 +204,19 @@ int main(int argc, char** argv)
             return badInput;
         }
     }
-    if (!options.framesDirectory.empty() && !prepareFramesDirectory(options.framesDirectory, error)) {
+    if (!options.framesDirectory.empty() &&
+        (!prepareFramesDirectory(options.framesDirectory, error) ||
+         !checkFrameFiles(options.framesDirectory, videoFrameCount(options), error))) {
         say(error);
         return badInput;
     }
-    // From here on an unfinished video exists under its temporary name; every way out removes it.
-    std::unique_ptr<PartialFile> video;
+    // From here on an unfinished video exists under a temporary name of this run's own; every way
+    // out removes it: returns, exceptions, stop signals, fatal signals and a lost display.
+    removeUnfinishedFilesOnFatalSignals();
+    std::unique_ptr<PartialFile> output;
     if (!options.outputFile.empty()) {
-        video.reset(new PartialFile());
-        if (!video->create(options.outputFile, error)) {
+        output.reset(new PartialFile());
+        if (!output->create(options.outputFile, error)) {
             say(error);
             return badInput;
         }
@@ -183,16 +229,11 @@ int main(int argc, char** argv)
         say(error);
         return renderFailed;
     }
+    removeUnfinishedFilesIfTheDisplayIsLost(output ? notWritten(*output) : "");
 
-    int status = renderFailed;
-    try {
-        status = render(options, video.get(), soundtrack.get());
-    } catch (std::runtime_error* fatal) {
-        // A FATAL report during start-up (a missing shader, no GL 3.3): its line is already out.
-        delete fatal;
-    }
-    if (status != EXIT_SUCCESS && video)
-        video->remove();
+    const SegmentPlan* segment = options.segmentIndex >= 0 ? &segmentPlan : nullptr;
+    const int status =
+        guardedRender([&] { return render(options, output.get(), soundtrack.get(), segment); }, output.get(), renderFailed);
     // The private display stops here; the scene nodes and registries go with the static objects.
     return status;
 }

@@ -17,6 +17,7 @@ packages=(
   glslang-tools
   libcairo2-dev fonts-dejavu-core
   pulseaudio pulseaudio-utils
+  slurmctld slurmd slurm-client munge
 )
 
 missing=()

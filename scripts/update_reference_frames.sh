@@ -30,7 +30,9 @@ export TOVRIN_BENCH="$TOVRIN_BUILD_DIR/run/tovrin-bench" TOVRIN_RUN_DIR="$TOVRIN
 source "$TOVRIN_ROOT/scripts/xvfb.sh"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tovrin-reference-XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+# xvfb.sh stops its Xvfb in an EXIT trap: add to that trap instead of replacing it.
+eval "set -- $(trap -p EXIT)"
+trap 'rm -rf "$work"; '"${3:-}" EXIT
 # The bench draws increasing times only.
 draw_frames "$work" "$(tr ',' '\n' <<< "$times" | sort -nu | paste -sd, -)"
 mkdir -p "$frames_dir"

@@ -2,12 +2,14 @@
 # Starts a private Xvfb display when none is set, for headless runs and tests.
 # Source it: it exports DISPLAY and stops the server when the sourcing shell exits.
 # Xvfb picks a free display number itself (-displayfd), so several can start at once.
-# TOVRIN_XVFB_SCREEN (WxHxDEPTH, default 1280x1024x24) sets the screen, for windows larger than that.
+# TOVRIN_XVFB_SCREEN (WxHxDEPTH, default below) sets the screen, for windows larger than that.
+# tovrin-render's own Xvfb starts at least the default screen; its build reads it from this file.
 # -noreset: an X server resets when its last client leaves, and a client that connects during the
 # reset is refused ("Failed to open display"); test processes come and go one after another.
+tovrin_default_screen=1280x1024x24
 if [ -z "${DISPLAY:-}" ]; then
   tovrin_display_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${TOVRIN_XVFB_SCREEN:-1280x1024x24}" +extension GLX -nolisten tcp -noreset \
+  Xvfb -displayfd 3 -screen 0 "${TOVRIN_XVFB_SCREEN:-$tovrin_default_screen}" +extension GLX -nolisten tcp -noreset \
     3>"$tovrin_display_file" >/dev/null 2>&1 &
   TOVRIN_XVFB_PID=$!
   for _ in $(seq 100); do

@@ -1,6 +1,9 @@
 // WindowImage: glReadPixels of the window's back buffer (multisampled: the read resolves it) and
 // PNG output through stb_image_write, kept private to this file so other writers can link beside it.
+// The PNG is encoded in memory and written as a PartialFile, so every write and the close are checked.
 #include "app/WindowImage.h"
+
+#include "foundation/PartialFile.h"
 
 #include <GL/glew.h>
 
@@ -37,9 +40,43 @@ std::vector<unsigned char> readWindowRgb(const Viewport& area)
     return topDown;
 }
 
+namespace {
+
+// stb_image_write's output callback: appends each piece of the encoded file.
+void appendBytes(void* context, void* data, int size)
+{
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    static_cast<std::vector<unsigned char>*>(context)->insert(
+        static_cast<std::vector<unsigned char>*>(context)->end(), bytes, bytes + size);
+}
+
+} // namespace
+
+bool writeRgbPng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb,
+                 std::string& error)
+{
+    if (width <= 0 || height <= 0 || rgb.size() < size_t(width) * size_t(height) * 3) {
+        error = "cannot write " + path + ": no image of " + std::to_string(width) + "x" + std::to_string(height);
+        return false;
+    }
+    std::vector<unsigned char> encoded;
+    if (stbi_write_png_to_func(appendBytes, &encoded, width, height, 3, rgb.data(), width * 3) == 0) {
+        error = "cannot write " + path + ": the PNG encoder failed";
+        return false;
+    }
+    PartialFile file;
+    std::string reason;
+    if (!file.create(path, error))
+        return false;
+    if (!writeWholeFile(file.temporaryPath(), encoded.data(), encoded.size(), reason)) {
+        error = "cannot write " + path + ": " + reason;
+        return false;
+    }
+    return file.keep(error);
+}
+
 bool writeRgbPng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb)
 {
-    if (width <= 0 || height <= 0 || rgb.size() < size_t(width) * size_t(height) * 3)
-        return false;
-    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+    std::string ignored;
+    return writeRgbPng(path, width, height, rgb, ignored);
 }

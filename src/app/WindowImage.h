@@ -10,5 +10,9 @@
 // Reads the rectangle `area` of the window's back buffer (the frame just drawn, before its swap)
 // as RGB, 3 bytes a pixel, top row first; leaves the pack alignment and read buffer as it found them.
 std::vector<unsigned char> readWindowRgb(const Viewport& area);
-// Writes a top-down RGB image (rows packed) as PNG; false if the file cannot be written.
+// Writes a top-down RGB image (rows packed) as PNG under a temporary name, renamed onto `path`
+// once complete; false with one line naming the file and the reason in `error`.
+bool writeRgbPng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb,
+                 std::string& error);
+// The same for callers that only need to know whether it worked.
 bool writeRgbPng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb);

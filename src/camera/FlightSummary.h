@@ -1,6 +1,6 @@
 // FlightSummary: what a flight file in camera.txt's format holds, read the way playback reads it
 // (six numbers a sample, any whitespace, up to the first sample cut short or not a number).
-// The benchmark and the video renderer take the flight's length and validity from it.
+// The benchmark takes the flight's length from it (the video renderer reads strictly: FlightCheck).
 #pragma once
 
 #include <string>

@@ -37,8 +37,10 @@ std::terminate_handler previousTerminateHandler = nullptr;
 
 } // namespace
 
+const char* Logger::fileName = "log.txt";
+
 Logger::Logger()
-    : file("log.txt", std::ios::out | std::ios::trunc)
+    : file(fileName, std::ios::out | std::ios::trunc)
 {
     previousTerminateHandler = std::set_terminate(endAfterFatal);
 }

@@ -32,6 +32,10 @@ public:
     // "TRACE" .. "FATAL" for 0..4; any other value throws a new std::invalid_argument*.
     static const char* levelName(LogLevel level);
 
+    // The log file's name in the working directory, read by the first instance(): the video
+    // renderer, started in the program's run directory, keeps clear of the program's log.txt.
+    static const char* fileName;
+
     LogLevel fileThreshold = 0;    // messages at or above it go to log.txt
     LogLevel consoleThreshold = 0; // messages at or above it go to standard error
 

@@ -5,6 +5,7 @@
 
 #include <mpg123.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -116,4 +117,23 @@ int Mp3Stream::read(float* out, int frames)
         }
     }
     return written;
+}
+
+bool Mp3Stream::skip(long long frames)
+{
+    // The whole file's length in decoded frames: a scan of the frame headers makes it exact.
+    if (mpg123_scan(handle) != MPG123_OK)
+        return false;
+    const off_t here = mpg123_tell(handle);
+    const off_t length = mpg123_length(handle);
+    if (here < 0 || length <= 0)
+        return false;
+    const long long target = static_cast<long long>(here) + frames;
+    const long long playsSkipped = target / length;
+    const int count = loopCount;
+    const bool loops = (mode & FMOD_LOOP_NORMAL) != 0;
+    if (playsSkipped > 0 && (!loops || (count >= 0 && playsDone + playsSkipped > count)))
+        return false;
+    playsDone += static_cast<int>(std::min<long long>(playsSkipped, 1 << 30));
+    return mpg123_seek(handle, static_cast<off_t>(target % length), SEEK_SET) >= 0;
 }

@@ -27,6 +27,9 @@ public:
     // returns fewer only once the last play is over. Not thread-safe: the voice that plays the
     // stream calls it on the mixer's thread; a stream no system plays may be read on any one thread.
     int read(float* out, int frames);
+    // Moves `frames` sample frames on, wrapping at the end of the file as a loop does, without
+    // decoding what lies between; false if the decoder cannot seek. Same thread as read().
+    bool skip(long long frames);
 
     Mp3Stream(const Mp3Stream&) = delete;
     Mp3Stream& operator=(const Mp3Stream&) = delete;

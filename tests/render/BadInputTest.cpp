@@ -1,13 +1,18 @@
 // tovrin-render on bad input: one row per mistake a user can make. Each gets one clear line on
-// standard error, exit status 2, and no output file (neither the asked name nor its temporary
-// one) — all before a display is opened or a frame drawn.
+// standard error, exit status 2, and leaves every folder it could write to as it was (no output,
+// no temporary file, nothing replaced) — all before a display is opened or a frame drawn.
 #include "RenderRun.h"
 
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,11 +23,33 @@ struct BadInput {
     const char* name;                    // the row's name in test listings
     std::vector<std::string> arguments;  // given after --flight flight.txt --out out/video.mp4
     std::string message;                 // the whole of standard error
+    std::string flightText = "";         // written to bad.txt when the row needs a flight of its own
+    std::function<void()> prepare = {};  // puts the row's own obstacle in place
 };
+
+// What a run may have changed: every path under `folder` with its type, mode and size.
+std::map<std::string, std::string> snapshot(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string path = entry.path().string();
+        if (path.find("render-std") != std::string::npos) // the run's own standard output and error
+            continue;
+        struct stat status = {};
+        lstat(path.c_str(), &status);
+        entries[path] = std::to_string(status.st_mode) + " " + std::to_string(status.st_size);
+    }
+    return entries;
+}
 
 // A flight of five samples, 0 to 4 s.
 const char* const flight = "0 12.5 4 50 180 -3\n1 12.5 4 49 180 -3\n2 12.5 4 48 180 -3\n"
                            "3 12.5 4 47 180 -3\n4 12.5 4 46 180 -3\n";
+
+// How a broken flight's line ends: the count of numbers, and what the user can do.
+const std::string sampleReason = " where a sample has six (time, x, y, z, yaw, pitch)";
+const std::string refusal = "; --stop-at-bad-line renders the flight up to it\n";
 
 const BadInput rows[] = {
     {"MissingFlight", {"--flight", "none.txt"},
@@ -64,6 +91,83 @@ const BadInput rows[] = {
     {"FramesFolderUnderAFile", {"--frames-dir", "flight.txt/frames"},
      "tovrin-render: cannot make the frames folder flight.txt/frames: Not a directory\n"},
     {"UnknownOption", {"--speed", "2"}, "tovrin-render: unknown option --speed\n"},
+    {"SegmentPastTheLast", {"--segment", "3/3"},
+     "tovrin-render: --segment 3/3: there is no segment 3 of 3 (K counts from 0 to N-1)\n"},
+    {"SegmentOfNoSegments", {"--segment", "0/0"},
+     "tovrin-render: --segment needs K/N (segment K of N, K from 0, N from 1 to 9999) or auto/N, not 0/0\n"},
+    {"SegmentNotANumber", {"--segment", "x/2"},
+     "tovrin-render: --segment needs K/N (segment K of N, K from 0, N from 1 to 9999) or auto/N, not x/2\n"},
+    {"SegmentAutoOutsideAnArrayJob", {"--segment", "auto/3"},
+     "tovrin-render: --segment auto/3 takes K from SLURM_ARRAY_TASK_ID, which is not set\n"},
+    {"SegmentWithAnOutputFile", {"--segments-dir", "out", "--segment", "0/3"},
+     "tovrin-render: --segment writes its video into the segments folder; it goes with neither --out, "
+     "--frames-dir nor --join\n"},
+    // A device node or a pipe under the asked name is never replaced by a file.
+    {"OutputIsALinkToADevice", {"--out", "null-device", "--to", "0.1", "--size", "64x48"},
+     "tovrin-render: cannot write null-device: it is not a regular file\n",
+     "", [] { std::filesystem::create_symlink("/dev/null", "null-device"); }},
+    {"OutputIsAFifo", {"--out", "pipe", "--to", "0.1", "--size", "64x48"},
+     "tovrin-render: cannot write pipe: it is not a regular file\n",
+     "", [] { ASSERT_EQ(mkfifo("pipe", 0666), 0); }},
+    {"OutputIsReadOnly", {"--out", "kept.mp4", "--to", "0.1", "--size", "64x48"},
+     "tovrin-render: cannot write kept.mp4: the file exists and is read-only\n",
+     "", [] {
+         tovrin_test::writeFile("kept.mp4", "an earlier video");
+         ASSERT_EQ(chmod("kept.mp4", 0444), 0);
+     }},
+    {"FrameFileIsAFolder", {"--frames-dir", "frames", "--to", "0.1", "--size", "64x48"},
+     "tovrin-render: cannot write frames/frame_000001.png: it is a folder\n",
+     "", [] { std::filesystem::create_directories("frames/frame_000001.png"); }},
+    {"FrameFileIsReadOnly", {"--frames-dir", "frames", "--to", "0.1", "--size", "64x48"},
+     "tovrin-render: cannot write frames/frame_000002.png: the file exists and is read-only\n",
+     "", [] {
+         tovrin_test::writeFile("frames/frame_000002.png", "an earlier frame");
+         ASSERT_EQ(chmod("frames/frame_000002.png", 0444), 0);
+     }},
+    // Numbers are decimal and use up the whole text: no hexadecimal, no spaces.
+    {"FpsInHexadecimal", {"--fps", "0x10"},
+     "tovrin-render: --fps needs a whole number of frames per second from 1 to 1000, not 0x10\n"},
+    {"FromInHexadecimal", {"--from", "0x1"}, "tovrin-render: --from needs a number of seconds, not 0x1\n"},
+    {"SizeWithSpaces", {"--size", " 64x 64"},
+     "tovrin-render: --size needs WIDTHxHEIGHT in pixels, whole numbers from 2 to 8192, not  64x 64\n"},
+    // 1e9 s at 30 fps is 3e10 frames: more than 32 bits count, and far more than a render takes.
+    {"TooManyFrames", {"--flight", "bad.txt", "--to", "1e9"},
+     "tovrin-render: from 0 to 1e+09 s at 30 fps is 30000000000 frames; one render takes at most 1000000 "
+     "(--from and --to choose a part)\n",
+     "0 12.5 4 50 180 -3\n1e9 12.5 4 46 180 -3\n"},
+    {"TooManyFramesToTheFlightsEnd", {"--flight", "bad.txt", "--fps", "1000"},
+     "tovrin-render: from 0 to 1e+308 s at 1000 fps is inf frames; one render takes at most 1000000 "
+     "(--from and --to choose a part)\n",
+     "0 12.5 4 50 180 -3\n1e308 12.5 4 46 180 -3\n"},
+    {"SoundtrackStartTooFarIn", {"--flight", "bad.txt", "--from", "1e308", "--to", "1e308"},
+     "tovrin-render: cannot start the soundtrack sounds/jungleNoise.mp3 at 1e+308 s: too far into it "
+     "(--no-audio renders without sound)\n",
+     "0 12.5 4 50 180 -3\n1e308 12.5 4 46 180 -3\n"},
+    // Reading a FIFO would wait for a writer for ever.
+    {"FlightIsAFifo", {"--flight", "fifo"}, "tovrin-render: cannot read the flight fifo: it is not a regular file\n"},
+    // A broken flight: its first bad line is named, unless the user asks for the part before it.
+    {"FlightSampleMissingANumber", {"--flight", "bad.txt"},
+     "tovrin-render: line 2 of bad.txt: 5 numbers" + sampleReason + refusal,
+     "0 12.5 4 50 180 -3\n1 12.5 4 49 180\n2 12.5 4 48 180 -3\n"},
+    {"FlightSampleWithASeventhNumber", {"--flight", "bad.txt"},
+     "tovrin-render: line 1 of bad.txt: 7 numbers" + sampleReason + refusal, "0 12.5 4 50 180 -3 7\n"},
+    {"FlightWithAHeaderLine", {"--flight", "bad.txt"},
+     "tovrin-render: line 1 of bad.txt: \"#\" is not a number" + refusal,
+     "# time x y z yaw pitch\n0 12.5 4 50 180 -3\n"},
+    {"FlightTimeGoingBackAfterAHugeOne", {"--flight", "bad.txt"},
+     "tovrin-render: line 3 of bad.txt: the time 2 is before the time 1e308 of line 2" + refusal,
+     "0 12.5 4 50 180 -3\n1e308 12.5 4 49 180 -3\n2 12.5 4 48 180 -3\n"},
+    {"FlightPositionBeyondTheCamera", {"--flight", "bad.txt"},
+     "tovrin-render: line 2 of bad.txt: x = 1e308 is outside the camera's range (-3.4e38 to 3.4e38)" + refusal,
+     "0 12.5 4 50 180 -3\n1 1e308 4 49 180 -3\n"},
+    {"FlightStoppedAtItsBadLine", {"--flight", "bad.txt", "--stop-at-bad-line", "--to", "2"},
+     "tovrin-render: line 3 of bad.txt: 5 numbers" + sampleReason +
+         "; rendering the flight up to 1 s, before it\n"
+         "tovrin-render: --to 2 is outside the flight bad.txt (0 to 1 s)\n",
+     "0 12.5 4 50 180 -3\n1 12.5 4 49 180 -3\n2 12.5 4 48 180\n"},
+    {"FlightStoppedAtItsFirstLine", {"--flight", "bad.txt", "--stop-at-bad-line"},
+     "tovrin-render: line 1 of bad.txt: \"#\" is not a number, and no sample comes before it\n",
+     "# time x y z yaw pitch\n0 12.5 4 50 180 -3\n"},
 };
 
 // Test listings show the row's expected message.
@@ -76,31 +180,57 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(BadInputTest, OneLineExitStatusTwoAndNoFile)
 {
+    // Outside a Slurm array job, as the tests usually run.
+    unsetenv("SLURM_ARRAY_TASK_ID");
     render_test::linkRunDirectory();
     tovrin_test::writeFile("flight.txt", flight);
-    tovrin_test::writeFile("broken.txt", "0 12.5 4 50 180\n");
+    tovrin_test::writeFile("broken.txt", "\n");
     std::filesystem::create_directory("out");
+    ASSERT_EQ(mkfifo("fifo", 0600), 0);
+    if (!GetParam().flightText.empty())
+        tovrin_test::writeFile("bad.txt", GetParam().flightText);
+    if (GetParam().prepare)
+        GetParam().prepare();
     std::vector<std::string> arguments{"--flight", "flight.txt", "--out", "out/video.mp4"};
     arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    const std::map<std::string, std::string> before = snapshot(".");
 
     const render_test::RunResult run = render_test::runRender(arguments);
 
     EXPECT_EQ(run.errorOutput, GetParam().message);
     EXPECT_EQ(run.exitStatus, 2);
-    // The asked file, its temporary name, and whatever the row asks for instead.
-    std::vector<std::string> outputs{"out/video.mp4", "out/video.mp4.partial", "frames"};
-    for (size_t i = 0; i + 1 < GetParam().arguments.size(); ++i) {
-        if (GetParam().arguments[i] == "--out" && GetParam().arguments[i + 1] != "out") {
-            outputs.push_back(GetParam().arguments[i + 1]);
-            outputs.push_back(GetParam().arguments[i + 1] + ".partial");
-        }
+    EXPECT_EQ(snapshot("."), before) << "the run added, removed or replaced a file";
+}
+
+// The system's own devices as --out: refused as any device is, and nothing made beside them
+// (as root, /dev takes new files, so a temporary name there would be created).
+TEST(BadOutputDeviceTest, SystemDevicesAreRefusedAndNothingIsMadeBesideThem)
+{
+    render_test::linkRunDirectory();
+    for (const std::string device : {"null", "full"}) {
+        const std::vector<std::string> before = render_test::namesStartingWith("/dev", device);
+        const render_test::RunResult run = render_test::runRender({"--out", "/dev/" + device, "--to", "0.1"});
+        EXPECT_EQ(run.errorOutput, "tovrin-render: cannot write /dev/" + device + ": it is not a regular file\n");
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(render_test::namesStartingWith("/dev", device), before);
+        struct stat status = {};
+        ASSERT_EQ(stat(("/dev/" + device).c_str(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode)) << "/dev/" << device << " was replaced";
     }
-    for (const std::string& output : outputs)
-        EXPECT_FALSE(render_test::exists(output)) << output;
-    EXPECT_TRUE(std::filesystem::is_empty("out"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::ValuesIn(rows),
                          [](const ::testing::TestParamInfo<BadInput>& row) { return std::string(row.param.name); });
+
+// Help needs nothing: no flight, no run directory, whatever the working directory holds.
+TEST(RenderHelpTest, PrintsTheUsageOutsideTheRunDirectory)
+{
+    for (const char* option : {"--help", "-h"}) {
+        const render_test::RunResult run = render_test::runRender({option});
+        EXPECT_EQ(run.exitStatus, 0) << option << ": " << run.errorOutput;
+        EXPECT_EQ(run.errorOutput, "") << option;
+        EXPECT_EQ(tovrin_test::readFile("render-stdout.txt").rfind("usage: tovrin-render ", 0), 0u) << option;
+    }
+}
 
 } // namespace

@@ -1,6 +1,6 @@
-// tovrin-render end to end, with the real encoder and decoder: a short render without a display
-// checked by ffprobe, the first frame against the program's own frame of that flight time drawn
-// here through the same SteppedReplay, and Ctrl-C / SIGTERM partway through.
+// tovrin-render end to end with the real encoder and decoder: a short render without a display
+// (ffprobe), first frames against the program's own drawn here through the same SteppedReplay (also
+// of a broken flight rendered up to its bad line), and Ctrl-C / SIGTERM partway through.
 #include "RenderRun.h"
 
 #include "app/SteppedReplay.h"
@@ -12,7 +12,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,7 +46,8 @@ TEST(RenderGLTest, ShortRenderWithoutADisplayIsAnH264AacMp4)
     EXPECT_EQ(glErrorLines(run.errorOutput), 0) << run.errorOutput;
     EXPECT_NE(run.errorOutput.find("tovrin-render: wrote short.mp4 (H.264 and AAC)\n"), std::string::npos)
         << run.errorOutput;
-    EXPECT_FALSE(render_test::exists("short.mp4.partial"));
+    EXPECT_EQ(render_test::namesStartingWith(".", "short.mp4"), std::vector<std::string>{"short.mp4"})
+        << "a temporary file is left";
 
     const std::vector<std::string> streams = render_test::probeStreams("short.mp4");
     ASSERT_EQ(streams.size(), 2u) << "streams of short.mp4";
@@ -101,22 +105,65 @@ TEST(RenderGLTest, FirstFrameIsTheProgramsFrameOfThatFlightTime)
     EXPECT_LT(nextFrameDb, boundDb) << "the bound does not tell neighbouring frames apart";
 }
 
+// A flight broken after 2 s (a sample missing its yaw and pitch), rendered with --stop-at-bad-line:
+// the frames before the bad line are the program's frames of the whole flight, and the program's
+// log.txt in the working directory stays as it was (the renderer logs to render_log.txt).
+TEST(RenderGLTest, BrokenFlightRendersUpToItsBadLineAndLeavesTheProgramsLog)
+{
+    render_test::linkRunDirectory();
+    std::string flight;
+    std::istringstream whole(tovrin_test::readFile("camera.txt"));
+    std::string line;
+    for (int kept = 0; kept < 121 && std::getline(whole, line); ++kept)
+        flight += line + "\n"; // 0 to 2 s
+    flight += "2.016667 12.5 4.2 50\n";
+    while (std::getline(whole, line))
+        flight += line + "\n";
+    tovrin_test::writeFile("broken.txt", flight);
+    tovrin_test::writeFile("log.txt", "the program's log\n");
+
+    const render_test::RunResult run = render_test::runRender(
+        {"--flight", "broken.txt", "--stop-at-bad-line", "--fps", "2", "--size", "64x48", "--frames-dir", "frames"});
+    ASSERT_EQ(run.exitStatus, 0) << run.errorOutput;
+    EXPECT_EQ(glErrorLines(run.errorOutput), 0) << run.errorOutput;
+    EXPECT_EQ(run.errorOutput.find("tovrin-render: line 122 of broken.txt: 4 numbers where a sample has six (time, x, "
+                                   "y, z, yaw, pitch); rendering the flight up to 2 s, before it\n"),
+              0u)
+        << run.errorOutput;
+    EXPECT_NE(run.errorOutput.find("tovrin-render: wrote 4 frames into frames\n"), std::string::npos) << run.errorOutput;
+    EXPECT_FALSE(render_test::exists("frames/frame_000004.png"));
+    EXPECT_EQ(tovrin_test::readFile("log.txt"), "the program's log\n");
+    EXPECT_TRUE(render_test::exists("render_log.txt"));
+
+    ReplaySettings settings;
+    settings.width = 64;
+    settings.height = 48;
+    settings.videoProjection = true;
+    SteppedReplay replay(settings);
+    tovrin_test::collectGLErrorsOnCurrentContext();
+    const std::vector<unsigned char> programFrame = replay.drawAndReadFrameAt(1.5);
+    tovrin_test::expectNoGLErrors();
+    EXPECT_TRUE(render_test::decodeFirstFrame("frames/frame_000003.png", 64, 48) == programFrame)
+        << "the last frame before the bad line differs from the program's frame at 1.5 s";
+}
+
 struct StopRow {
     const char* name;
     int signal;
-    std::string message;
+    std::string message; // how the stop line names the signal; "" for a signal that ends the run at once
 };
 
-// Test listings show the signal's name.
+
+// Test listings show the row's name.
 void PrintTo(const StopRow& row, std::ostream* out)
 {
-    *out << row.message;
+    *out << row.name;
 }
 
 class StopSignalGLTest : public ::testing::TestWithParam<StopRow> {};
 
-// A signal after two frames: the render stops after the frame it is drawing, and no file is
-// left under the asked name or the temporary one.
+// A signal after two frames: the render stops after the frame it is drawing (or, for a crash, at
+// once), and no file is left under the asked name or any temporary one.
 TEST_P(StopSignalGLTest, StopsAfterTheCurrentFrameAndLeavesNoFile)
 {
     render_test::linkRunDirectory();
@@ -127,20 +174,21 @@ TEST_P(StopSignalGLTest, StopsAfterTheCurrentFrameAndLeavesNoFile)
         {"--from", "0", "--to", "4", "--fps", "5", "--size", "320x240", "--out", "stopped.mp4"}, settings);
 
     EXPECT_EQ(run.exitStatus, 128 + GetParam().signal) << run.errorOutput;
-    const size_t at = run.errorOutput.find("tovrin-render: stopped by " + GetParam().message + " after ");
-    ASSERT_NE(at, std::string::npos) << run.errorOutput;
-    EXPECT_NE(run.errorOutput.find(" of 20 frames; removed the unfinished stopped.mp4.partial, stopped.mp4 was "
-                                   "not written\n",
-                                   at),
-              std::string::npos)
-        << run.errorOutput;
-    EXPECT_FALSE(render_test::exists("stopped.mp4"));
-    EXPECT_FALSE(render_test::exists("stopped.mp4.partial"));
+    EXPECT_EQ(render_test::namesStartingWith(".", "stopped.mp4"), std::vector<std::string>());
+    if (GetParam().message.empty())
+        return;
+    const std::regex stopLine("tovrin-render: stopped by " + GetParam().message +
+                              R"( after \d+ of 20 frames; removed the unfinished stopped\.mp4\.[a-z0-9]{6}\.partial, )"
+                              R"(stopped\.mp4 was not written\n)");
+    EXPECT_TRUE(std::regex_search(run.errorOutput, stopLine)) << run.errorOutput;
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignalGLTest,
-                         ::testing::Values(StopRow{"Interrupt", SIGINT, "Ctrl-C (SIGINT)"},
-                                           StopRow{"Terminate", SIGTERM, "SIGTERM"}),
+                         ::testing::Values(StopRow{"Interrupt", SIGINT, R"(Ctrl-C \(SIGINT\))"},
+                                           StopRow{"Terminate", SIGTERM, "SIGTERM"},
+                                           StopRow{"HangUp", SIGHUP, "SIGHUP"},
+                                           StopRow{"Crash", SIGSEGV, ""},
+                                           StopRow{"Abort", SIGABRT, ""}),
                          [](const ::testing::TestParamInfo<StopRow>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -49,6 +49,16 @@ TEST(RenderProgressTest, PlainLineSaysFramesPercentRateAndTimeLeft)
     EXPECT_NE(line.find(" s per frame, 0:00 left\n"), std::string::npos) << line;
 }
 
+// Frames are counted in 64 bits, through every figure of the line.
+TEST(RenderProgressTest, CountsBeyond32Bits)
+{
+    RenderProgress progress(3000000000LL, false);
+    testing::internal::CaptureStderr();
+    progress.frameDone(300000000LL);
+    const std::string line = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(line.rfind("tovrin-render: 300000000 of 3000000000 frames (10 %), ", 0), 0u) << line;
+}
+
 TEST(RenderProgressTest, OnATerminalOneBarRedrawnInPlace)
 {
     RenderProgress progress(4, true);

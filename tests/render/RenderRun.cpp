@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -53,6 +54,19 @@ int framesReported(const std::string& errorOutput)
     return reported;
 }
 
+// Sends `signal` to every child process of `parent` whose command name is `name`.
+void killChildrenNamed(pid_t parent, const std::string& name, int signal)
+{
+    const std::string task = "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent);
+    std::istringstream children(tovrin_test::readFile(task + "/children"));
+    pid_t child = 0;
+    while (children >> child) {
+        std::string command = tovrin_test::readFile("/proc/" + std::to_string(child) + "/comm");
+        if (command.substr(0, command.find('\n')) == name)
+            kill(child, signal);
+    }
+}
+
 } // namespace
 
 void linkRunDirectory()
@@ -61,7 +75,8 @@ void linkRunDirectory()
         std::filesystem::create_symlink(tovrin_test::runDir() + "/" + entry, entry);
 }
 
-RunResult runRender(const std::vector<std::string>& arguments, const RunSettings& settings)
+RenderProcess startRender(const std::vector<std::string>& arguments, const RunSettings& settings,
+                          const std::string& name)
 {
     const std::string program = tovrin_test::runDir() + "/tovrin-render";
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -81,32 +96,51 @@ RunResult runRender(const std::vector<std::string>& arguments, const RunSettings
         envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
 
-    const std::string errorFile = "render-stderr.txt";
+    RenderProcess process;
+    process.settings = settings;
+    process.errorFile = name + "-stderr.txt";
+    const std::string outputFile = name + "-stdout.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "render-stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t child = -1;
-    RunResult result;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, process.errorFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int spawned = posix_spawn(&process.id, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(spawned);
-        return result;
+        process.id = -1;
     }
+    return process;
+}
+
+RunResult finishRender(const RenderProcess& process)
+{
+    RunResult result;
+    if (process.id <= 0)
+        return result;
+    const RunSettings& settings = process.settings;
     int status = 0;
     bool signalled = settings.signalAfterFrames <= 0;
-    while (waitpid(child, &status, signalled ? 0 : WNOHANG) == 0) {
-        if (framesReported(tovrin_test::readFile(errorFile)) >= settings.signalAfterFrames) {
-            kill(child, settings.signal);
+    while (waitpid(process.id, &status, signalled ? 0 : WNOHANG) == 0) {
+        if (framesReported(tovrin_test::readFile(process.errorFile)) >= settings.signalAfterFrames) {
+            if (settings.signalTheDisplay)
+                killChildrenNamed(process.id, "Xvfb", settings.signal);
+            else
+                kill(process.id, settings.signal);
             signalled = true;
         } else {
             usleep(100000);
         }
     }
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.errorOutput = tovrin_test::readFile(errorFile);
+    result.errorOutput = tovrin_test::readFile(process.errorFile);
     return result;
+}
+
+RunResult runRender(const std::vector<std::string>& arguments, const RunSettings& settings)
+{
+    return finishRender(startRender(arguments, settings));
 }
 
 std::vector<std::string> probeStreams(const std::string& file)
@@ -163,6 +197,18 @@ bool exists(const std::string& path)
 {
     std::error_code ignored;
     return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
+std::vector<std::string> namesStartingWith(const std::string& folder, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace render_test

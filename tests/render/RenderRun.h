@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace render_test {
@@ -19,14 +20,26 @@ struct RunResult {
 
 // Options of a run.
 struct RunSettings {
-    bool withoutDisplay = false;  // DISPLAY removed: the renderer starts its own Xvfb
-    int signalAfterFrames = 0;    // > 0: send `signal` once that many frames are reported done
+    bool withoutDisplay = false;    // DISPLAY removed: the renderer starts its own Xvfb
+    int signalAfterFrames = 0;      // > 0: send `signal` once that many frames are reported done
     int signal = 0;
+    bool signalTheDisplay = false;  // send it to the renderer's own Xvfb instead of the renderer
+};
+
+// A run that was started and not yet waited for.
+struct RenderProcess {
+    pid_t id = -1;
+    std::string errorFile;  // where its standard error goes
+    RunSettings settings;
 };
 
 // Runs tovrin-render with `arguments` in the working directory (MESA_DEBUG=1, so GL errors show
 // on standard error) and waits for it.
 RunResult runRender(const std::vector<std::string>& arguments, const RunSettings& settings = RunSettings());
+// The same in two steps, for runs side by side: `name` tells their output files apart.
+RenderProcess startRender(const std::vector<std::string>& arguments, const RunSettings& settings = RunSettings(),
+                          const std::string& name = "render");
+RunResult finishRender(const RenderProcess& process);
 
 // One line per stream of `file`: "codec_type=video|codec_name=h264|..." (ffprobe, frames counted).
 std::vector<std::string> probeStreams(const std::string& file);
@@ -40,5 +53,7 @@ double psnr(const std::vector<unsigned char>& a, const std::vector<unsigned char
 
 // True if `path` exists (file, folder or link).
 bool exists(const std::string& path);
+// Names of the entries of `folder` that start with `prefix` (an output and whatever lies beside it).
+std::vector<std::string> namesStartingWith(const std::string& folder, const std::string& prefix);
 
 } // namespace render_test

@@ -1,0 +1,17 @@
+// SegmentCheck: reads back a finished segment file and says whether it is whole: its label, a
+// video stream of the labelled size, starting on a key frame, holding every labelled frame.
+// The join checks each segment with it, and a re-run of the array skips a segment that passes.
+#pragma once
+
+#include "SegmentLabel.h"
+
+#include <string>
+#include <vector>
+
+struct SegmentContents {
+    SegmentLabel label;
+    std::vector<unsigned char> codecSetup; // the H.264 stream's parameter sets (extradata)
+};
+
+// Reads `path` through and checks it against its own label; false with the reason in `error`.
+bool checkSegmentFile(const std::string& path, SegmentContents& contents, std::string& error);

@@ -1,0 +1,32 @@
+// SegmentJoin: makes one MP4 of the segments an array of renders left in a folder. It checks that
+// they form the whole frame range of one render (each complete, consecutive, none twice, the same
+// size, fps, flight and encoder), copies their H.264 packets without decoding them, and encodes the
+// soundtrack once for the whole length, as a single render does, so no seam shows or sounds.
+#pragma once
+
+#include "SegmentCheck.h"
+
+#include <string>
+#include <vector>
+
+class Soundtrack;
+
+class SegmentJoin {
+public:
+    // Reads and checks every segment file in `directory`; false with the reason in `error`.
+    bool collect(const std::string& directory, std::string& error);
+    // Writes the joined MP4 to `path`, with `soundtrack` (may be null) from the first frame on.
+    bool write(const std::string& path, Soundtrack* soundtrack, std::string& error);
+
+    // The render the segments belong to (index and range are those of the first segment).
+    const SegmentLabel& render() const { return segments.front().label; }
+    int segmentCount() const { return int(segments.size()); }
+
+private:
+    // Checks that the collected segments fit together; false with the reason in `error`.
+    bool checkFit(std::string& error) const;
+
+    std::string folder;
+    std::vector<std::string> paths;        // the segment files, in frame order
+    std::vector<SegmentContents> segments; // what each holds, in the same order
+};

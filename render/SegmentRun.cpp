@@ -1,0 +1,104 @@
+// SegmentRun: segment planning against what is already on disk, and the join command's steps
+// (check, soundtrack, temporary file, rename), each failure told in one line.
+#include "SegmentRun.h"
+
+#include "FramesFolder.h"
+#include "SegmentCheck.h"
+#include "SegmentJoin.h"
+#include "SegmentLabel.h"
+#include "Soundtrack.h"
+#include "StopRequest.h"
+#include "VideoFile.h"
+
+#include "foundation/PartialFile.h"
+#include "foundation/UnfinishedFiles.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+// Exit status of bad input found before writing, and of a write that failed.
+const int badInput = 2;
+const int joinFailed = 1;
+
+// One line on standard error, prefixed with the program's name.
+int say(const std::string& line, int status)
+{
+    std::fprintf(stderr, "tovrin-render: %s\n", line.c_str());
+    return status;
+}
+
+} // namespace
+
+bool planSegment(RenderOptions& options, SegmentPlan& plan, std::string& error)
+{
+    const SegmentLabel label =
+        labelSegment(options, options.segmentIndex, options.segmentCount, VideoFile::encoderSettings(options.fps));
+    const std::string name = "--segment " + std::to_string(label.index) + "/" + std::to_string(label.count);
+    if (label.first == label.end) {
+        error = name + ": the render has " + std::to_string(label.total) +
+                " frames, fewer than the number of segments";
+        return false;
+    }
+    if (!prepareFramesDirectory(options.segmentsDirectory, error))
+        return false;
+    plan.first = label.first;
+    plan.end = label.end;
+    plan.label = label.text();
+    options.outputFile = options.segmentsDirectory + "/" + label.fileName();
+    options.audio = false;
+    // A finished segment of this very render is kept; anything else under its name is redone.
+    std::error_code ignored;
+    SegmentContents there;
+    std::string notWhole;
+    if (std::filesystem::is_regular_file(options.outputFile, ignored) &&
+        checkSegmentFile(options.outputFile, there, notWhole) && there.label.text() == plan.label) {
+        plan.finished = true;
+        plan.finishedNote = "segment " + std::to_string(label.index) + " of " + std::to_string(label.count) +
+                            " (frames " + std::to_string(label.first) + " to " + std::to_string(label.end - 1) +
+                            ") is already in " + options.outputFile + "; not rendered again";
+    }
+    return true;
+}
+
+int joinCommand(const RenderOptions& options, const char* soundtrackFile)
+{
+    // The muxer's and encoder's statistics would bury the result lines; errors still show.
+    av_log_set_level(AV_LOG_ERROR);
+    SegmentJoin join;
+    std::string error;
+    if (!join.collect(options.segmentsDirectory, error))
+        return say(error, badInput);
+    const SegmentLabel& render = join.render();
+    std::unique_ptr<Soundtrack> soundtrack;
+    if (options.audio) {
+        soundtrack.reset(new Soundtrack());
+        if (!soundtrack->open(soundtrackFile, std::stod(render.from), error))
+            return say(error + " (--no-audio joins without sound)", badInput);
+    }
+    // The joined file exists under a temporary name of this run's own until it is complete; a stop
+    // signal ends the copy, a fatal one removes the file on its way out.
+    removeUnfinishedFilesOnFatalSignals();
+    PartialFile video;
+    if (!video.create(options.outputFile, error))
+        return say(error, badInput);
+    catchStopSignals();
+    if (!join.write(video.temporaryPath(), soundtrack.get(), error) || !video.keep(error)) {
+        video.remove();
+        const int stopped = stopSignal();
+        return say(error + "; removed the unfinished " + video.temporaryPath() + ", " + options.outputFile +
+                       " was not written",
+                   stopped != 0 ? 128 + stopped : joinFailed);
+    }
+    say("joined " + std::to_string(join.segmentCount()) + " segments of " + options.segmentsDirectory + ": " +
+            std::to_string(render.total) + " frames of " + std::to_string(render.width) + "x" +
+            std::to_string(render.height) + " at " + std::to_string(render.fps) + " fps",
+        0);
+    return say("wrote " + options.outputFile + (soundtrack ? " (H.264 and AAC)" : " (H.264, no sound)"), 0);
+}

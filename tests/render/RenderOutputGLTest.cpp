@@ -1,0 +1,139 @@
+// tovrin-render's outputs when the world gets in the way: a disk that fills up mid-render, the
+// display that goes away, and two renders to one name. None may report success for a file that
+// is not complete on disk, and none may leave a file under a name the user did not ask for.
+#include "RenderRun.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A tmpfs of `kilobytes` mounted on "disk" in the working directory for the test's lifetime.
+class SmallDisk {
+public:
+    explicit SmallDisk(int kilobytes)
+    {
+        std::filesystem::create_directory("disk");
+        const std::string options = "size=" + std::to_string(kilobytes) + "k";
+        if (mount("tmpfs", "disk", "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0)
+            mounted = true;
+        else
+            reason = std::strerror(errno);
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            umount2("disk", MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted = false;
+    std::string reason; // why the mount failed
+};
+
+struct FullDiskRow {
+    const char* name;
+    std::vector<std::string> arguments;  // after the common ones (6 frames of 320 x 240)
+    int kilobytes;                       // the disk's size: room for two frames or less
+    std::string line;                    // the failure line, as a regular expression
+    std::string folder;                  // where the outputs go, checked for leftovers
+};
+
+// Test listings show the row's name.
+void PrintTo(const FullDiskRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class FullDiskGLTest : public ::testing::TestWithParam<FullDiskRow> {};
+
+// The render stops at the first write that fails, says which file and frame in one line, exits 1
+// and leaves neither a temporary file nor a success message.
+TEST_P(FullDiskGLTest, StopsWithTheFileAndFrameAndLeavesNoPartialFile)
+{
+    render_test::linkRunDirectory();
+    const SmallDisk disk(GetParam().kilobytes);
+    if (!disk.mounted)
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << disk.reason << "); the test needs root";
+    std::filesystem::create_directories(GetParam().folder);
+    std::vector<std::string> arguments{"--from", "10", "--to", "11.2", "--fps", "5", "--size", "320x240"};
+    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+
+    const render_test::RunResult run = render_test::runRender(arguments);
+
+    EXPECT_EQ(run.exitStatus, 1) << run.errorOutput;
+    EXPECT_TRUE(std::regex_search(run.errorOutput, std::regex("(^|\n)tovrin-render: " + GetParam().line + "\n")))
+        << run.errorOutput;
+    EXPECT_EQ(run.errorOutput.find("wrote"), std::string::npos) << run.errorOutput;
+    for (const std::string& name : render_test::namesStartingWith(GetParam().folder, "")) {
+        EXPECT_EQ(name.find(".partial"), std::string::npos) << name << " is left";
+        EXPECT_GT(std::filesystem::file_size(GetParam().folder + "/" + name), 0u) << name << " is empty";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, FullDiskGLTest,
+    ::testing::Values(
+        FullDiskRow{"Frames", {"--frames-dir", "disk/frames"}, 400, // a PNG frame takes about 145 KB
+                    R"(cannot write disk/frames/frame_0000\d\d\.png: No space left on device \(frame \d+ of 6\))",
+                    "disk/frames"},
+        FullDiskRow{"Video", {"--out", "disk/video.mp4"}, 32, // the first two frames take about 38 KB
+                    R"(cannot write disk/video\.mp4: No space left on device )"
+                    R"(\((frame \d+ of 6|finishing after 6 frames)\))",
+                    "disk"}),
+    [](const ::testing::TestParamInfo<FullDiskRow>& row) { return std::string(row.param.name); });
+
+// The renderer's own Xvfb killed mid-render: one line instead of Xlib's, exit 1, nothing left.
+TEST(LostDisplayGLTest, RemovesTheUnfinishedVideoAndSaysSo)
+{
+    render_test::linkRunDirectory();
+    render_test::RunSettings settings;
+    settings.withoutDisplay = true;
+    settings.signalAfterFrames = 2;
+    settings.signal = SIGKILL;
+    settings.signalTheDisplay = true;
+    const render_test::RunResult run = render_test::runRender(
+        {"--from", "0", "--to", "4", "--fps", "5", "--size", "320x240", "--out", "lost.mp4"}, settings);
+
+    EXPECT_EQ(run.exitStatus, 1) << run.errorOutput;
+    const std::regex lostLine(R"(tovrin-render: lost the connection to the display :\d+; removed the unfinished )"
+                              R"(lost\.mp4\.[a-z0-9]{6}\.partial, lost\.mp4 was not written\n)");
+    EXPECT_TRUE(std::regex_search(run.errorOutput, lostLine)) << run.errorOutput;
+    EXPECT_EQ(render_test::namesStartingWith(".", "lost.mp4"), std::vector<std::string>());
+}
+
+// Two renders to one --out at once: each writes its own temporary file, both finish, and the
+// name holds one complete video (whichever finished last), with no temporary file beside it.
+TEST(TwoRendersGLTest, BothFinishAndTheOutputIsOneCompleteVideo)
+{
+    render_test::linkRunDirectory();
+    const std::vector<std::string> arguments{"--from", "10", "--to", "11", "--fps", "5", "--size", "320x240",
+                                             "--out", "same.mp4"};
+    const render_test::RenderProcess first = render_test::startRender(arguments, {}, "first");
+    const render_test::RenderProcess second = render_test::startRender(arguments, {}, "second");
+    const render_test::RunResult firstRun = render_test::finishRender(first);
+    const render_test::RunResult secondRun = render_test::finishRender(second);
+
+    for (const render_test::RunResult& run : {firstRun, secondRun}) {
+        EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
+        EXPECT_NE(run.errorOutput.find("tovrin-render: wrote same.mp4 (H.264 and AAC)\n"), std::string::npos)
+            << run.errorOutput;
+    }
+    EXPECT_EQ(render_test::namesStartingWith(".", "same.mp4"), std::vector<std::string>{"same.mp4"});
+    const std::vector<std::string> streams = render_test::probeStreams("same.mp4");
+    ASSERT_EQ(streams.size(), 2u) << "streams of same.mp4";
+    EXPECT_EQ(render_test::probeValue(streams[0], "nb_read_frames"), "5");
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+// Soundtrack started late in a flight: it seeks instead of decoding the way there, and must land on
+// the very samples that decoding from the start gives, also past the loop's end and far beyond it.
+#include "Soundtrack.h"
+
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The ambience: a 40-second loop, 44.1 kHz stereo.
+const std::string ambience = tovrin_test::runDir() + "/sounds/jungleNoise.mp3";
+
+// `count` sample frames from `offsetSeconds`, decoded from the start of the loop block by block.
+std::vector<float> decodedFrom(double offsetSeconds, long count)
+{
+    Soundtrack soundtrack;
+    std::string error;
+    EXPECT_TRUE(soundtrack.open(ambience, 0.0, error)) << error;
+    long long skip = std::llround(offsetSeconds * soundtrack.rate());
+    while (skip > 0) {
+        const long block = long(std::min<long long>(skip, 65536));
+        soundtrack.next(block);
+        skip -= block;
+    }
+    return soundtrack.next(count);
+}
+
+TEST(SoundtrackTest, StartsOnTheSamplesDecodingFromTheStartGives)
+{
+    const struct {
+        double offset;      // where the soundtrack is opened, flight seconds
+        double equivalent;  // the same place within the first plays of the loop
+    } rows[] = {
+        {0.5, 0.5},
+        {41.25, 41.25},     // into the second play
+        {130.1, 130.1},     // the fourth
+        {1e6 + 12.5, 12.5}, // 25000 plays on: the loop's length must be exact to the sample
+    };
+    const long count = 4096;
+    for (const auto& row : rows) {
+        Soundtrack late;
+        std::string error;
+        ASSERT_TRUE(late.open(ambience, row.offset, error)) << error;
+        const std::vector<float> seeked = late.next(count);
+        const std::vector<float> decoded = decodedFrom(row.equivalent, count);
+        ASSERT_EQ(seeked.size(), decoded.size());
+        float largest = 0.0f;
+        float difference = 0.0f;
+        for (size_t i = 0; i < seeked.size(); ++i) {
+            largest = std::max(largest, std::fabs(decoded[i]));
+            difference = std::max(difference, std::fabs(seeked[i] - decoded[i]));
+        }
+        EXPECT_GT(largest, 0.01f) << row.offset << " s: silence proves nothing";
+        EXPECT_LT(difference, 1e-4f) << row.offset << " s";
+    }
+}
+
+} // namespace
