@@ -82,6 +82,62 @@ bool jpegFrameSize(const unsigned char* bytes, std::size_t size, std::uint64_t& 
     return false;
 }
 
+// Whether a JPEG's segments follow one another inside the file from its start through every scan
+// to EOI. DevIL's source manager, asked by libjpeg to skip a segment that runs past the end of
+// the data, refills from nothing and never says the input ended, so a segment claiming more bytes
+// than the file holds loops forever; a file cut short leaves libjpeg waiting the same way. Only
+// the marker structure is walked: segments by their lengths, entropy-coded data after each scan
+// header up to the next marker that is not a restart. A marker code of zero outside a scan is
+// refused, since libjpeg skips it as garbage and would read as segments what this walk skips.
+bool jpegSegmentsFit(const unsigned char* bytes, std::size_t size)
+{
+    std::size_t at = 2; // after the start-of-image marker
+    while (size - at >= 2) {
+        if (bytes[at] != 0xff)
+            return false;
+        const unsigned char marker = bytes[at + 1];
+        if (marker == 0xff) { // fill byte before a marker
+            ++at;
+            continue;
+        }
+        if (marker == 0xd9)
+            return true;
+        if (marker == 0x00)
+            return false;
+        if (marker == 0x01 || marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7)) { // no length
+            at += 2;
+            continue;
+        }
+        if (size - at < 4)
+            return false;
+        const std::size_t length = bigEndian16(bytes + at + 2);
+        if (length < 2 || length > size - at - 2)
+            return false;
+        at += 2 + length;
+        if (marker != 0xda)
+            continue;
+        // Entropy-coded data: 0xff 0x00 is a stuffed byte and 0xff 0xd0-0xd7 a restart, both part
+        // of the scan; any other code after a run of 0xff ends it, as libjpeg's decoder reads it.
+        while (at < size) {
+            if (bytes[at] != 0xff) {
+                ++at;
+                continue;
+            }
+            std::size_t code = at + 1;
+            while (code < size && bytes[code] == 0xff)
+                ++code;
+            if (code == size)
+                return false;
+            if (bytes[code] != 0x00 && (bytes[code] < 0xd0 || bytes[code] > 0xd7)) {
+                at = code - 1; // the marker, its last 0xff first
+                break;
+            }
+            at = code + 1;
+        }
+    }
+    return false;
+}
+
 // Whether a PNG's chunks (length, type, data, CRC) follow one another inside the file up to a
 // complete IEND. DevIL's reader does not tell libpng that a read ran short, so libpng takes stale
 // bytes for the chunks a cut-short file lacks and reads on without end (a chunk claiming more
@@ -174,6 +230,10 @@ ILenum ImageFileCheck::check(const unsigned char* bytes, std::size_t size, std::
     }
     if (png && !pngChunksFit(bytes, size)) {
         refusal = "is cut short: its PNG chunks do not reach IEND inside the file";
+        return IL_TYPE_UNKNOWN;
+    }
+    if (!png && !jpegSegmentsFit(bytes, size)) {
+        refusal = "is cut short: its JPEG segments do not reach EOI inside the file";
         return IL_TYPE_UNKNOWN;
     }
     refusal.clear();

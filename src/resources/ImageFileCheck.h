@@ -17,9 +17,9 @@ public:
     explicit ImageFileCheck(int maxSide, std::uint64_t maxBytes = defaultMaxBytes);
 
     // The DevIL type to decode the bytes as (IL_PNG or IL_JPG) when the header is readable, the
-    // size within both limits and, for a PNG, every chunk inside the file up to IEND; otherwise
-    // IL_TYPE_UNKNOWN and the reason in `refusal`, worded to follow the file's name ("is 65536 x
-    // 65536 pixels, ...").
+    // size within both limits and every PNG chunk up to IEND, or every JPEG segment and scan up
+    // to EOI, inside the file; otherwise IL_TYPE_UNKNOWN and the reason in `refusal`, worded to
+    // follow the file's name ("is 65536 x 65536 pixels, ...").
     ILenum check(const unsigned char* bytes, std::size_t size, std::string& refusal) const;
 
     // The reason a file of `size` bytes is not even read, or empty if it may be.

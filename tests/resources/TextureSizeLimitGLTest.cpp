@@ -61,15 +61,21 @@ std::string craftedPng(std::uint32_t width, std::uint32_t height, int colourType
     return png;
 }
 
-// stb's baseline JPEG of a small RGB picture whose frame header (SOF0) then claims width x height:
-// the scan data is a 16 x 16 picture's, far too little for the size claimed.
-std::string craftedJpeg(std::uint16_t width, std::uint16_t height)
+// stb's baseline JPEG of a 16 x 16 RGB picture, ending in EOI.
+std::string smallJpeg()
 {
     Pixels rgb(16 * 16 * 3);
     for (size_t i = 0; i < rgb.size(); ++i)
         rgb[i] = static_cast<unsigned char>(i * 5);
     writeStbImage("small.jpg", 16, 16, 3, rgb);
-    std::string jpeg = readFile("small.jpg");
+    return readFile("small.jpg");
+}
+
+// The small JPEG whose frame header (SOF0) then claims width x height: the scan data is a 16 x 16
+// picture's, far too little for the size claimed.
+std::string craftedJpeg(std::uint16_t width, std::uint16_t height)
+{
+    std::string jpeg = smallJpeg();
     const size_t frame = jpeg.find("\xff\xc0");
     if (frame == std::string::npos || frame + 9 > jpeg.size())
         return {};
@@ -129,6 +135,7 @@ TEST_F(TextureSizeLimitGLTest, FilesBeyondTheLimitsAreRefusedBeforeDecoding)
     const std::uint32_t side = static_cast<std::uint32_t>(maxSide);
     const std::string sideText = std::to_string(maxSide);
     const std::string cutShort = "is cut short: its PNG chunks do not reach IEND inside the file";
+    const std::string jpegCutShort = "is cut short: its JPEG segments do not reach EOI inside the file";
     const struct {
         const char* what;
         std::string file;
@@ -157,6 +164,16 @@ TEST_F(TextureSizeLimitGLTest, FilesBeyondTheLimitsAreRefusedBeforeDecoding)
         {"TGA", smallTga(), "is neither a PNG nor a JPEG file, so its size cannot be checked before decoding"},
         {"JPEG whose Huffman counts overrun the table, then a scan before any frame (fuzzer)",
          corpusFile("huffman_counts_past_table.jpg"), "has no readable JPEG header"},
+        // Segments that do not reach EOI in the file: DevIL's reader, told to skip past the end of the
+        // data, loops without end (the first two) or reads on in stale buffer bytes.
+        {"JPEG whose APP11 segment after the frame claims 26 kB (fuzzer)", corpusFile("segment_past_end.jpg"),
+         jpegCutShort},
+        {"JPEG whose comment after the scan claims 16 kB",
+         smallJpeg().substr(0, smallJpeg().size() - 2) + std::string("\xff\xfe\x40\x00", 4), jpegCutShort},
+        {"JPEG whose garbage marker code 0 hides a comment claiming 16 kB",
+         std::string("\xff\xd8\xff\x00\x00\x06\xff\xfe\x40\x00", 10) + smallJpeg().substr(2), jpegCutShort},
+        {"JPEG cut inside its scan data", smallJpeg().substr(0, smallJpeg().size() - 20), jpegCutShort},
+        {"JPEG without EOI", smallJpeg().substr(0, smallJpeg().size() - 2), jpegCutShort},
         // Chunks that do not reach IEND in the file: DevIL's reader lets libpng read stale bytes without end.
         {"PNG whose gAMA chunk claims 2.9 MB", chunkPastTheEnd(), cutShort},
         {"PNG that stops after a tRNS chunk (fuzzer)", corpusFile("stops_after_trns.png"), cutShort},
