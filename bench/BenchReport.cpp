@@ -2,11 +2,14 @@
 // to the two floors, the aims, and the same figures as CSV for spreadsheets and the chart.
 #include "BenchReport.h"
 
+#include "foundation/PartialFile.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <sstream>
+#include <utility>
 
 namespace {
 
@@ -231,12 +234,12 @@ void printReport(const BenchResults& results)
 
 bool writeCsvFiles(const BenchResults& results, const std::string& directory)
 {
-    std::ofstream summary(directory + "/summary.csv");
+    std::ostringstream summary;
     summary << "metric,value\n";
     for (const Figure& figure : summaryFigures(results))
         summary << figure.name << ',' << figure.value << '\n';
 
-    std::ofstream frames(directory + "/frames.csv");
+    std::ostringstream frames;
     const int modes = results.floors ? FrameModeCount : 1;
     frames << "frame,flight_time_s";
     for (int mode = 0; mode < modes; ++mode)
@@ -265,7 +268,13 @@ bool writeCsvFiles(const BenchResults& results, const std::string& directory)
         }
         frames << '\n';
     }
-    summary.flush();
-    frames.flush();
-    return summary.good() && frames.good();
+    // Each file under a temporary name, renamed when complete (a failure names the file).
+    std::string error;
+    for (const auto& [name, text] : {std::make_pair("/summary.csv", summary.str()), std::make_pair("/frames.csv", frames.str())}) {
+        if (!writeCompleteFile(directory + name, text.data(), text.size(), error)) {
+            std::fprintf(stderr, "tovrin-bench: %s\n", error.c_str());
+            return false;
+        }
+    }
+    return true;
 }

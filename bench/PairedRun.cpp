@@ -8,6 +8,7 @@
 
 #include "app/SteppedReplay.h"
 #include "foundation/Logger.h"
+#include "foundation/PartialFile.h"
 #include "foundation/ProcessCpuTime.h"
 #include "resources/GLError.h"
 
@@ -16,7 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -144,14 +145,14 @@ int runPairedComparison(SteppedReplay& replay, const std::string& directory, con
     std::printf("GL errors %d\n", glErrors);
 
     const std::string csvPath = outputDirectory + "/paired.csv";
-    std::ofstream csv(csvPath);
+    std::ostringstream csv;
     csv << "flight_time_s,a_frame_cpu_ms,b_frame_cpu_ms,a_frame_ms,b_frame_ms,psnr_db\n";
     for (const PairedSample& sample : samples)
         csv << sample.flightTime << ',' << sample.cpuMs[0] / 2.0 << ',' << sample.cpuMs[1] / 2.0 << ','
             << sample.wallMs[0] / 2.0 << ',' << sample.wallMs[1] / 2.0 << ',' << decibels(sample.psnr) << '\n';
-    csv.flush();
-    if (!csv.good()) {
-        std::fprintf(stderr, "tovrin-bench: could not write %s\n", csvPath.c_str());
+    const std::string text = csv.str();
+    if (!writeCompleteFile(csvPath, text.data(), text.size(), error)) {
+        std::fprintf(stderr, "tovrin-bench: %s\n", error.c_str());
         return 1;
     }
     std::printf("written: %s\n", csvPath.c_str());

@@ -64,15 +64,7 @@ bool writeRgbPng(const std::string& path, int width, int height, const std::vect
         error = "cannot write " + path + ": the PNG encoder failed";
         return false;
     }
-    PartialFile file;
-    std::string reason;
-    if (!file.create(path, error))
-        return false;
-    if (!writeWholeFile(file.temporaryPath(), encoded.data(), encoded.size(), reason)) {
-        error = "cannot write " + path + ": " + reason;
-        return false;
-    }
-    return file.keep(error);
+    return writeCompleteFile(path, encoded.data(), encoded.size(), error);
 }
 
 bool writeRgbPng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb)

@@ -172,3 +172,16 @@ bool writeWholeFile(const std::string& path, const void* data, size_t size, std:
     }
     return true;
 }
+
+bool writeCompleteFile(const std::string& target, const void* data, size_t size, std::string& error)
+{
+    PartialFile file;
+    std::string reason;
+    if (!file.create(target, error))
+        return false;
+    if (!writeWholeFile(file.temporaryPath(), data, size, reason)) {
+        error = "cannot write " + target + ": " + reason;
+        return false;
+    }
+    return file.keep(error);
+}

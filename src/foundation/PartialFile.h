@@ -41,3 +41,6 @@ bool canReplace(const std::string& target, std::string& error);
 // Writes `size` bytes to the existing file `path`, every write and the close checked; false with
 // the system's reason in `reason`.
 bool writeWholeFile(const std::string& path, const void* data, size_t size, std::string& reason);
+// Writes `size` bytes as the file `target` by the rule above: a PartialFile created beside it,
+// every write and the close checked, renamed when complete; false with one line in `error`.
+bool writeCompleteFile(const std::string& target, const void* data, size_t size, std::string& error);
