@@ -33,7 +33,16 @@ bool readText(const std::string& path, std::string& text)
 bool AlternativePrograms::load(const std::string& directory, std::string& error)
 {
     namespace fs = std::filesystem;
-    if (!fs::is_directory(directory)) {
+    // The error_code form: a path that cannot even be looked at (no permission on the way) is a
+    // reason to tell, not an exception.
+    std::error_code statusError;
+    const fs::file_status status = fs::status(directory, statusError);
+    const bool isDirectory = fs::is_directory(status);
+    if (statusError && status.type() != fs::file_type::not_found) {
+        error = "cannot read " + directory + ": " + statusError.message();
+        return false;
+    }
+    if (!isDirectory) {
         error = directory + " is not a directory";
         return false;
     }

@@ -53,12 +53,13 @@ bool parseBenchOptions(int argc, char** argv, BenchOptions& options, std::string
         }
         const std::string value = argv[++i];
         double number = 0.0;
+        long long whole = 0;
         if (option == "--frames") {
-            if (!parseNumber(value, number) || number < 1 || number != std::floor(number) || number > 1e6) {
-                error = "--frames needs a whole number of at least 1, not " + value;
+            if (!parseWholeNumber(value, 1, maxBenchFrames, whole)) {
+                error = "--frames needs a whole number from 1 to " + std::to_string(maxBenchFrames) + ", not " + value;
                 return false;
             }
-            options.frames = int(number);
+            options.frames = int(whole);
         } else if (option == "--step") {
             if (!parseNumber(value, number) || number <= 0.0) {
                 error = "--step needs a positive number of seconds, not " + value;

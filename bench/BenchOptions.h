@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+// Most frames one run draws, whether counted by --frames or by --step along the flight.
+const long long maxBenchFrames = 1000000;
+
 struct BenchOptions {
     int frames = 0;                   // frames along the flight; 0 = enough to cover camera.txt
     double step = 1.0;                // clock seconds between two frames

@@ -11,7 +11,7 @@
 
 #include "app/Application.h"
 #include "app/SteppedReplay.h"
-#include "camera/FlightSummary.h"
+#include "foundation/FlightFile.h"
 #include "foundation/Logger.h"
 #include "foundation/ProcessCpuTime.h"
 #include "resources/GLError.h"
@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -73,6 +74,34 @@ std::string rendererText()
            (version != nullptr ? reinterpret_cast<const char*>(version) : "?");
 }
 
+// Reads camera.txt once (for the replay and for the flight's length) and, without --frames or
+// --times, sets the frames that cover it at --step; false after saying why not.
+bool readFlightAndPlanFrames(BenchOptions& options, FlightRead& flight)
+{
+    std::string error;
+    if (!readFlightFile("camera.txt", flight, error))
+        std::fprintf(stderr, "tovrin-bench: cannot read camera.txt: %s\n", error.c_str());
+    else if (flight.badLine != 0)
+        std::fprintf(stderr, "tovrin-bench: line %ld of camera.txt: %s; replaying the flight up to it\n",
+                     flight.badLine, flight.problem.c_str());
+    if (options.frames != 0 || !options.flightTimes.empty())
+        return true;
+    if (flight.samples.empty())
+        std::fprintf(stderr, "tovrin-bench: camera.txt has no flight; drawing 10 frames of a still camera\n");
+    const double lastTime = flight.samples.empty() ? 0.0 : flight.samples.back().time;
+    // Counted in double: a tiny --step must not overflow the count into nothing.
+    const double frames = flight.samples.empty() ? 10.0 : std::floor(lastTime / options.step + 1e-9) + 1.0;
+    if (frames > double(maxBenchFrames)) {
+        std::fprintf(stderr,
+                     "tovrin-bench: --step %g over the %g s of camera.txt would be %.3g frames; at most %lld (a larger "
+                     "--step, or --frames)\n",
+                     options.step, lastTime, frames, maxBenchFrames);
+        return false;
+    }
+    options.frames = int(frames);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -97,13 +126,9 @@ int main(int argc, char** argv)
                      directoryError.message().c_str());
         return 2;
     }
-    if (options.frames == 0 && options.flightTimes.empty()) {
-        const FlightSummary flight = readFlightSummary("camera.txt");
-        if (flight.completeSamples == 0)
-            std::fprintf(stderr, "tovrin-bench: camera.txt has no flight; drawing 10 frames of a still camera\n");
-        options.frames =
-            flight.completeSamples == 0 ? 10 : int(std::floor(flight.lastTime / options.step + 1e-9)) + 1;
-    }
+    FlightRead flight;
+    if (!readFlightAndPlanFrames(options, flight))
+        return 2;
     // The flight times drawn: those of --times as given, else the grid of --frames and --step.
     std::vector<double> flightTimes = options.flightTimes;
     for (int frame = 0; options.flightTimes.empty() && frame < options.frames; ++frame)
@@ -115,7 +140,9 @@ int main(int argc, char** argv)
     results.floors = options.floors;
 
     // The program's own start-up, in its order, and its first frame at flight time 0.
-    SteppedReplay replay{ReplaySettings()};
+    ReplaySettings settings;
+    settings.flightSamples = std::make_shared<const std::vector<FlightSample>>(std::move(flight.samples));
+    SteppedReplay replay{settings};
     Application& application = replay.application();
     results.glErrors += drainGLErrors();
 
@@ -160,13 +187,14 @@ int main(int argc, char** argv)
     // Which flight frames are saved: the one nearest each requested time.
     std::vector<std::string> shotPaths(size_t(options.frames));
     for (double shot : options.shotTimes) {
-        long frame = std::lround(shot / options.step);
+        // In double until it is known to be a frame: shot / step may be beyond any integer.
+        double frame = std::round(shot / options.step);
         // With --times a shot names one of the drawn times.
         if (!options.flightTimes.empty())
-            frame = long(std::find_if(flightTimes.begin(), flightTimes.end(),
-                                      [shot](double time) { return std::fabs(time - shot) < 1e-6; }) -
-                         flightTimes.begin());
-        if (frame >= options.frames) {
+            frame = double(std::find_if(flightTimes.begin(), flightTimes.end(),
+                                        [shot](double time) { return std::fabs(time - shot) < 1e-6; }) -
+                           flightTimes.begin());
+        if (!(frame < options.frames)) {
             if (options.flightTimes.empty())
                 std::fprintf(stderr, "tovrin-bench: no frame at %g s (the run ends at %g s)\n", shot,
                              flightTimes.back());
@@ -175,7 +203,7 @@ int main(int argc, char** argv)
             continue;
         }
         char name[64];
-        std::snprintf(name, sizeof(name), "/frame_%04ld_t%07.2f.png", frame, flightTimes[size_t(frame)]);
+        std::snprintf(name, sizeof(name), "/frame_%04ld_t%07.2f.png", long(frame), flightTimes[size_t(frame)]);
         shotPaths[size_t(frame)] = options.outputDirectory + name;
     }
 
@@ -237,6 +265,12 @@ int main(int argc, char** argv)
     getrusage(RUSAGE_SELF, &usage);
     results.peakResidentMiB = double(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
 
+    // No frame measured is no result, whatever the aims say of nothing.
+    if (results.samples.empty()) {
+        std::fprintf(stderr, "tovrin-bench: no frame was drawn, so nothing was measured or written\n");
+        replay.shutDown();
+        std::exit(EXIT_FAILURE);
+    }
     printReport(results);
     bool written = writeCsvFiles(results, options.outputDirectory);
     const std::string chartPath = options.outputDirectory + "/frame_times.png";

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "FlightKey.h"
-#include "FlightSample.h"
+#include "foundation/FlightFile.h"
 #include "GroundClearance.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-// FlightOptions: options with a value take it as the next word; numbers through parseNumber.
+// FlightOptions: options with a value take it as the next word; numbers by foundation/NumberText.
 #include "FlightOptions.h"
 
 #include "foundation/NumberText.h"
@@ -56,6 +56,7 @@ bool parseFlightOptions(int argc, char** argv, FlightOptions& options, std::stri
         }
         const std::string value = argv[++k];
         double number = 0.0;
+        long long whole = 0;
         if (option == "--out")
             options.outputFile = value;
         else if (option == "--map")
@@ -65,17 +66,17 @@ bool parseFlightOptions(int argc, char** argv, FlightOptions& options, std::stri
         else if (option == "--height-map")
             options.heightMap = value;
         else if (option == "--rate") {
-            if (!parseNumber(value, number) || number != std::floor(number) || number < 1 || number > 1000) {
+            if (!parseWholeNumber(value, 1, 1000, whole)) {
                 error = "--rate needs a whole number of samples per second from 1 to 1000, not " + value;
                 return false;
             }
-            options.rate = static_cast<int>(number);
+            options.rate = static_cast<int>(whole);
         } else if (option == "--map-size") {
-            if (!parseNumber(value, number) || number != std::floor(number) || number < 100 || number > 8192) {
+            if (!parseWholeNumber(value, 100, 8192, whole)) {
                 error = "--map-size needs a whole number of pixels from 100 to 8192, not " + value;
                 return false;
             }
-            options.mapSize = static_cast<int>(number);
+            options.mapSize = static_cast<int>(whole);
         } else if (option == "--thin") {
             if (!parseNumber(value, number) || number < 0.0 || number > 60.0) {
                 error = "--thin needs seconds from 0 to 60, not " + value;

@@ -1,6 +1,7 @@
-// HeightMap: decoded through Cairo (which the map draws with): h = R + (G - 0.5) / 255 in 0-1,
-// world y = 8 h - 2, texel (i, j) centred on x = (i + 0.5) / width * 25, z likewise.
+// HeightMap: decoded through Cairo (which the map draws with) by foundation/HeightMapCode.h.
 #include "HeightMap.h"
+
+#include "foundation/HeightMapCode.h"
 
 #include <cairo.h>
 
@@ -11,7 +12,7 @@
 namespace {
 
 // The lowest height the map can hold: the sea floor, which the square's edges reach.
-constexpr float kSeaFloor = -2.0f;
+constexpr float kSeaFloor = float(heightmap::kHeightBase);
 
 } // namespace
 
@@ -32,10 +33,9 @@ bool HeightMap::load(const std::string& path, std::string& error)
     for (int row = 0; row < height; ++row) {
         const uint32_t* pixels = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(row) * stride);
         for (int column = 0; column < width; ++column) {
-            const double red = ((pixels[column] >> 16) & 0xff) / 255.0;
-            const double green = ((pixels[column] >> 8) & 0xff) / 255.0;
-            const double h = red + (green - 0.5) / 255.0;
-            heights[static_cast<size_t>(row) * width + column] = static_cast<float>(8.0 * h - 2.0);
+            const unsigned red = (pixels[column] >> 16) & 0xff;
+            const unsigned green = (pixels[column] >> 8) & 0xff;
+            heights[static_cast<size_t>(row) * width + column] = static_cast<float>(heightmap::worldHeight(red, green));
         }
     }
     cairo_surface_destroy(image);

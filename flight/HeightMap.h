@@ -2,13 +2,15 @@
 // (textures/level1.png: 16-bit heights in R and G over the island's 25 x 25 square).
 #pragma once
 
+#include "foundation/HeightMapCode.h"
+
 #include <string>
 #include <vector>
 
 class HeightMap {
 public:
-    // The island's square: world x and z from 0 to kWorldSize.
-    static constexpr double kWorldSize = 25.0;
+    // The island's square: world x and z from 0 to kWorldSize (foundation/HeightMapCode.h).
+    static constexpr double kWorldSize = heightmap::kWorldSize;
 
     // Reads the image; false with "FILE: reason" in `error`.
     bool load(const std::string& path, std::string& error);

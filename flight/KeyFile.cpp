@@ -1,14 +1,15 @@
 // KeyFile: line by line, so that every fault can name its line; the numbers must be finite and
-// the times increase, since playback reads a flight forwards by its time stamps.
+// the times increase, since playback reads a flight forwards by its time stamps. Lines come from
+// foundation/TextLines (a regular file, bounded in size and line length), numbers by
+// foundation/NumberText's rule, and a recording is read as every flight is: foundation/FlightFile.
 #include "KeyFile.h"
 
+#include "foundation/FlightFile.h"
 #include "foundation/NumberText.h"
+#include "foundation/TextLines.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -34,10 +35,10 @@ std::vector<std::string> wordsOf(const std::string& line)
 bool readNumbers(const std::vector<std::string>& words, size_t first, size_t count, double* values, std::string& reason)
 {
     for (size_t k = 0; k < count; ++k) {
-        if (!parseNumber(words[first + k], values[k])) {
-            reason = "'" + words[first + k] + "' is not a finite number";
+        reason = numberProblem(words[first + k]);
+        if (!reason.empty())
             return false;
-        }
+        parseNumber(words[first + k], values[k]);
     }
     return true;
 }
@@ -70,33 +71,36 @@ bool checkKey(const FlightKey& key, const std::vector<FlightKey>& before, std::s
     return true;
 }
 
+// A key file's bounds: a key is a line of a few dozen characters.
+const TextLimits keyFileLimits{64LL << 20, 1000};
+
 // Reads every line through `parseLine`; blank and comment lines are skipped.
 template <typename ParseLine>
 bool readLines(const std::string& path, std::vector<FlightKey>& keys, std::string& error, ParseLine parseLine)
 {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot read: " + std::strerror(errno);
-        return false;
-    }
     keys.clear();
-    int lineNumber = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++lineNumber;
-        const std::vector<std::string> words = wordsOf(line);
-        if (words.empty())
-            continue;
+    std::string lineError;
+    const LineReader reader = [&](const TextLine& line) {
+        std::string reason = line.problem;
+        const std::vector<std::string> words = reason.empty() ? wordsOf(line.text) : std::vector<std::string>();
+        if (reason.empty() && words.empty())
+            return true;
         FlightKey key;
-        key.line = lineNumber;
-        std::string reason;
-        if (!parseLine(words, key, reason) || !checkKey(key, keys, reason)) {
-            error = path + ":" + std::to_string(lineNumber) + ": " + reason;
+        key.line = int(line.number);
+        if (!reason.empty() || !parseLine(words, key, reason) || !checkKey(key, keys, reason)) {
+            lineError = path + ":" + std::to_string(line.number) + ": " + reason;
             return false;
         }
         keys.push_back(key);
+        return true;
+    };
+    std::string reason;
+    if (!readTextLines(path, keyFileLimits, reader, reason)) {
+        error = path + ": cannot read: " + reason;
+        return false;
     }
-    if (in.bad()) {
-        error = path + ": cannot read: " + std::strerror(errno);
+    if (!lineError.empty()) {
+        error = lineError;
         return false;
     }
     if (keys.size() < 2) {
@@ -137,18 +141,39 @@ bool readKeyFile(const std::string& path, std::vector<FlightKey>& keys, std::str
 
 bool readRecording(const std::string& path, std::vector<FlightKey>& keys, std::string& error)
 {
-    return readLines(path, keys, error, [](const std::vector<std::string>& words, FlightKey& key, std::string& reason) {
-        if (words.size() != 6) {
-            reason = "expected six numbers 'time x y z yaw pitch', found " + std::to_string(words.size()) + " values";
+    FlightRead flight;
+    std::string reason;
+    if (!readFlightFile(path, flight, reason)) {
+        error = path + ": cannot read: " + reason;
+        return false;
+    }
+    if (flight.badLine != 0) {
+        error = path + ":" + std::to_string(flight.badLine) + ": " + flight.problem;
+        return false;
+    }
+    keys.clear();
+    for (size_t k = 0; k < flight.samples.size(); ++k) {
+        const FlightSample& sample = flight.samples[k];
+        FlightKey key;
+        key.time = sample.time;
+        key.eye = {sample.x, sample.y, sample.z};
+        key.yaw = sample.yaw;
+        key.pitch = sample.pitch;
+        key.line = int(flight.sampleLines[k]);
+        // Equal times are one moment, which the camera shows as the later sample: it stands for both.
+        if (!keys.empty() && keys.back().time == key.time)
+            keys.pop_back();
+        std::string problem;
+        if (!checkKey(key, keys, problem)) {
+            error = path + ":" + std::to_string(key.line) + ": " + problem;
             return false;
         }
-        double v[6];
-        if (!readNumbers(words, 0, 6, v, reason))
-            return false;
-        key.time = v[0];
-        key.eye = {v[1], v[2], v[3]};
-        key.yaw = v[4];
-        key.pitch = v[5];
-        return true;
-    });
+        keys.push_back(key);
+    }
+    if (keys.size() < 2) {
+        error = path + ": " + std::to_string(keys.size()) + " pose" + (keys.size() == 1 ? "" : "s") +
+                " at different times; a flight needs at least two";
+        return false;
+    }
+    return true;
 }

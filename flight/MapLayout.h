@@ -2,7 +2,7 @@
 // scale for both, framing the island and the whole path with a margin.
 #pragma once
 
-#include "FlightSample.h"
+#include "foundation/FlightFile.h"
 
 #include <vector>
 

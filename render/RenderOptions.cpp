@@ -1,45 +1,29 @@
 // tovrin-render's options: parsing (whole numbers, sizes, seconds), the flight range, the usage.
 #include "RenderOptions.h"
 
-#include "camera/FlightCheck.h"
+#include "foundation/FlightFile.h"
 #include "foundation/NumberText.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-
+#include <cstdlib>
+#include <memory>
 namespace {
 
-// Largest side: the scene target is twice the window and GL textures stop at 16384 here.
-const int maxSide = 8192;
-// Most segments of one render: four digits in the segment's file name.
-const long long maxSegments = 9999;
 
-// Reads a whole number in decimal digits in [low, high] that must use up the whole text.
+// Reads a whole number (foundation/NumberText's rule: "30", "3e1" and "30.0" alike) in [low, high].
 bool parseWhole(const std::string& text, long long low, long long high, long long& value)
 {
-    long long number = 0;
-    if (!parseWholeNumber(text, number) || number < low || number > high)
-        return false;
-    value = number;
-    return true;
+    return parseWholeNumber(text, low, high, value);
 }
 
 // Reads WIDTHxHEIGHT; on failure says why.
-bool parseSize(const std::string& text, RenderOptions& options, std::string& error)
+bool parseSizeOption(const std::string& text, RenderOptions& options, std::string& error)
 {
-    const size_t x = text.find('x');
     long long width = 0;
     long long height = 0;
-    if (x == std::string::npos || !parseWhole(text.substr(0, x), 1, maxSide, width) ||
-        !parseWhole(text.substr(x + 1), 1, maxSide, height)) {
+    if (!parseSize(text, 1, maxSide, width, height)) {
         error = "--size needs WIDTHxHEIGHT in pixels, whole numbers from 2 to " + std::to_string(maxSide) + ", not " + text;
         return false;
     }
@@ -98,26 +82,6 @@ double framesBetween(double from, double to, int fps)
 {
     const double frames = std::floor((to - from) * fps + 1e-6);
     return frames < 1.0 ? 1.0 : frames;
-}
-
-// Why the flight cannot be read, or "" when it is a regular file that opens for reading.
-std::string unreadableReason(const std::string& path)
-{
-    // Without O_NONBLOCK, opening a FIFO waits for a writer for ever.
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return std::strerror(errno);
-    struct stat status = {};
-    const bool known = fstat(descriptor, &status) == 0;
-    const int error = errno;
-    ::close(descriptor);
-    if (!known)
-        return std::strerror(error);
-    if (S_ISDIR(status.st_mode))
-        return "it is not a file";
-    if (!S_ISREG(status.st_mode))
-        return "it is not a regular file";
-    return "";
 }
 
 } // namespace
@@ -182,13 +146,14 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         } else if (option == "--frames-dir") {
             options.framesDirectory = value;
         } else if (option == "--fps") {
-            if (!parseWhole(value, 1, 1000, whole)) {
-                error = "--fps needs a whole number of frames per second from 1 to 1000, not " + value;
+            if (!parseWhole(value, 1, maxFps, whole)) {
+                error = "--fps needs a whole number of frames per second from 1 to " + std::to_string(maxFps) +
+                        ", not " + value;
                 return false;
             }
             options.fps = int(whole);
         } else if (option == "--size") {
-            if (!parseSize(value, options, error))
+            if (!parseSizeOption(value, options, error))
                 return false;
         } else if (option == "--segment") {
             if (!parseSegment(value, options, error))
@@ -225,17 +190,11 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
 
 bool checkFlight(RenderOptions& options, std::string& error, std::string& notice)
 {
-    const std::string reason = unreadableReason(options.flightFile);
-    std::ifstream file;
-    if (reason.empty())
-        file.open(options.flightFile);
-    if (!reason.empty() || !file.is_open()) {
-        error = "cannot read the flight " + options.flightFile + ": " + (reason.empty() ? std::strerror(errno) : reason);
-        return false;
-    }
-    const FlightCheck flight = checkFlightLines(file);
-    if (file.bad()) {
-        error = "cannot read the flight " + options.flightFile + ": a read failed";
+    // Read once: the samples and the digest of these very bytes go to the replay and the label.
+    FlightRead flight;
+    std::string reason;
+    if (!readFlightFile(options.flightFile, flight, reason)) {
+        error = "cannot read the flight " + options.flightFile + ": " + reason;
         return false;
     }
     if (flight.badLine != 0) {
@@ -245,24 +204,27 @@ bool checkFlight(RenderOptions& options, std::string& error, std::string& notice
             error = where + "; --stop-at-bad-line renders the flight up to it";
             return false;
         }
-        if (flight.samples == 0) {
+        if (flight.samples.empty()) {
             error = where + ", and no sample comes before it";
             return false;
         }
-        notice = where + "; rendering the flight up to " + seconds(flight.lastTime) + " s, before it";
+        notice = where + "; rendering the flight up to " + seconds(flight.samples.back().time) + " s, before it";
     }
-    if (flight.samples == 0) {
+    if (flight.samples.empty()) {
         error = "the flight " + options.flightFile +
                 " has no complete sample (six numbers each: time, x, y, z, yaw, pitch)";
         return false;
     }
-    const std::string range = " is outside the flight " + options.flightFile + " (0 to " + seconds(flight.lastTime) + " s)";
+    const double lastTime = flight.samples.back().time;
+    options.flightDigest = flight.digest;
+    options.flight = std::make_shared<const std::vector<FlightSample>>(std::move(flight.samples));
+    const std::string range = " is outside the flight " + options.flightFile + " (0 to " + seconds(lastTime) + " s)";
     const bool toGiven = options.toGiven;
-    if (options.from < 0.0 || options.from > flight.lastTime) {
+    if (options.from < 0.0 || options.from > lastTime) {
         error = "--from " + seconds(options.from) + range;
         return false;
     }
-    if (toGiven && (options.to < 0.0 || options.to > flight.lastTime)) {
+    if (toGiven && (options.to < 0.0 || options.to > lastTime)) {
         error = "--to " + seconds(options.to) + range;
         return false;
     }
@@ -271,7 +233,7 @@ bool checkFlight(RenderOptions& options, std::string& error, std::string& notice
         return false;
     }
     if (!toGiven)
-        options.to = flight.lastTime;
+        options.to = lastTime;
     const double frames = framesBetween(options.from, options.to, options.fps);
     if (frames > double(maxVideoFrames)) {
         char count[64];

@@ -2,7 +2,11 @@
 // found here, before a display is started or a frame drawn, and told in one line.
 #pragma once
 
+#include "foundation/FlightFile.h"
+
+#include <memory>
 #include <string>
+#include <vector>
 
 struct RenderOptions {
     std::string flightFile = "camera.txt"; // flight in camera.txt's format
@@ -21,7 +25,19 @@ struct RenderOptions {
     int segmentCount = 0;                  // N
     std::string segmentsDirectory = "segments"; // where --segment writes and --join reads
     bool joinAsked = false;                // --join: make one video of the segments
+    // Set by checkFlight from its one reading of the flight file: the samples the replay shows
+    // (those before a bad line with stopAtBadLine) and the digest of the file's bytes.
+    std::shared_ptr<const std::vector<FlightSample>> flight;
+    std::string flightDigest;
 };
+
+// Most segments of one render: four digits in the segment's file name.
+const long long maxSegments = 9999;
+// Frames per second --fps accepts, and a segment's label with it.
+const long long maxFps = 1000;
+// Largest side of --size and of a segment's label: the scene target is twice the window and GL
+// textures stop at 16384 here.
+const long long maxSide = 8192;
 
 // Most frames one render takes: frame files have six digits, and at 30 fps this is over 9 hours
 // of flight (about 11 days of drawing on llvmpipe). Frames are counted in 64 bits.
@@ -30,9 +46,10 @@ const long long maxVideoFrames = 1000000;
 // Parses argv; on a bad option writes the reason to `error` and returns false. --help ends the
 // parsing: what follows it is not looked at.
 bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error);
-// Checks the options against the flight file (a regular file, one good sample per line, --from
-// and --to inside it, at most maxVideoFrames frames) and sets `to` when it was left open; false
-// with the reason in `error`. With stopAtBadLine a bad line ends the flight and `notice` says so.
+// Reads the flight file once (foundation/FlightFile: a regular file, one good sample per line),
+// checks --from and --to inside it and at most maxVideoFrames frames, keeps the samples and the
+// digest in `options` and sets `to` when it was left open; false with the reason in `error`. With
+// stopAtBadLine a bad line ends the flight and `notice` says so.
 bool checkFlight(RenderOptions& options, std::string& error, std::string& notice);
 // Frames of the video: one every 1 / fps from `from` up to (not including) `to`, at least one;
 // a range beyond 64 bits reads as the largest long long.

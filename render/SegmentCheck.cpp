@@ -25,8 +25,11 @@ bool checkSegmentFile(const std::string& path, SegmentContents& contents, std::s
     bool whole = false;
     const AVDictionaryEntry* comment = av_dict_get(file->metadata, "comment", nullptr, 0);
     const int video = av_find_best_stream(file, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (comment == nullptr || !parseSegmentLabel(comment->value, contents.label)) {
+    std::string labelProblem;
+    if (comment == nullptr || std::string(comment->value).rfind("tovrin-render-segment=", 0) != 0) {
         error = path + " is not a segment of tovrin-render (it has no segment label)";
+    } else if (!parseSegmentLabel(comment->value, contents.label, labelProblem)) {
+        error = "the segment " + path + " has a broken label: " + labelProblem;
     } else if (file->nb_streams != 1 || video < 0) {
         error = "the segment " + path + " does not hold exactly one video stream";
     } else {

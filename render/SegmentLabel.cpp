@@ -1,15 +1,17 @@
-// SegmentLabel: the frame split, the label's text form and back, the flight's digest.
+// SegmentLabel: the frame split, the label's text form and back.
 #include "SegmentLabel.h"
 
 #include "RenderOptions.h"
 
-#include <cinttypes>
+#include "foundation/NumberText.h"
+
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <sstream>
 
 namespace {
+
+const char* const labelKeys[] = {"tovrin-render-segment", "frames", "flight", "from", "to", "fps", "size", "encoder"};
 
 // Seconds as exact text: the same double always gives the same words.
 std::string exactSeconds(double value)
@@ -19,20 +21,108 @@ std::string exactSeconds(double value)
     return text;
 }
 
-// Reads a whole number that uses up the text.
-bool readWhole(const std::string& text, long long& value)
+// Seconds as messages show them.
+std::string seconds(double value)
 {
-    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    value = std::stoll(text);
-    return true;
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
 }
 
-// Reads "A<separator>B" as two whole numbers.
-bool readPair(const std::string& text, char separator, long long& a, long long& b)
+// Reads "A<separator>B" as two whole numbers, each in [low, high].
+bool readPair(const std::string& text, char separator, long long low, long long high, long long& a, long long& b)
 {
     const size_t at = text.find(separator);
-    return at != std::string::npos && readWhole(text.substr(0, at), a) && readWhole(text.substr(at + 1), b);
+    return at != std::string::npos && parseWholeNumber(text.substr(0, at), low, high, a) &&
+           parseWholeNumber(text.substr(at + 1), low, high, b);
+}
+
+bool isDigest(const std::string& text)
+{
+    return text.size() == 16 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// The word as a message shows it: key=value, the value quoted when it is odd.
+std::string shown(const std::string& key, const std::string& value)
+{
+    return key + "=" + (value.find_first_not_of("0123456789.-/xe") == std::string::npos && value.size() <= 40
+                            ? value
+                            : quotedText(value));
+}
+
+// Checks the words' values into `label`; the first fault goes to `problem`.
+bool readFields(std::map<std::string, std::string>& words, SegmentLabel& label, std::string& problem)
+{
+    long long index = 0, count = 0, fps = 0, width = 0, height = 0;
+    const std::string& segment = words["tovrin-render-segment"];
+    if (!readPair(segment, '/', 0, maxSegments, index, count) || count < 1 || index >= count) {
+        problem = shown("tovrin-render-segment", segment) + " is not K/N with N from 1 to " +
+                  std::to_string(maxSegments) + " and K from 0 to N-1";
+        return false;
+    }
+    const std::string& frames = words["frames"];
+    const size_t slash = frames.find('/');
+    long long first = 0, end = 0, total = 0;
+    if (slash == std::string::npos || !readPair(frames.substr(0, slash), '-', 0, maxVideoFrames, first, end) ||
+        !parseWholeNumber(frames.substr(slash + 1), 1, maxVideoFrames, total)) {
+        problem = shown("frames", frames) + " is not FIRST-END/TOTAL with a total from 1 to " +
+                  std::to_string(maxVideoFrames);
+        return false;
+    }
+    if (first != index * total / count || end != (index + 1) * total / count) {
+        problem = shown("frames", frames) + " is not the share of segment " + std::to_string(index) + "/" +
+                  std::to_string(count) + " (" + std::to_string(index * total / count) + "-" +
+                  std::to_string((index + 1) * total / count) + ")";
+        return false;
+    }
+    if (!isDigest(words["flight"])) {
+        problem = shown("flight", words["flight"]) + " is not a digest of 16 hexadecimal digits";
+        return false;
+    }
+    double from = 0.0, to = 0.0;
+    if (!parseNumber(words["from"], from) || from < 0.0) {
+        problem = shown("from", words["from"]) + " is not a number of seconds of at least 0";
+        return false;
+    }
+    if (!parseNumber(words["to"], to) || to < from) {
+        problem = shown("to", words["to"]) + " is not a number of seconds from " + seconds(from) + " on";
+        return false;
+    }
+    if (!parseWholeNumber(words["fps"], 1, maxFps, fps)) {
+        problem = shown("fps", words["fps"]) + " is not a whole number from 1 to " + std::to_string(maxFps);
+        return false;
+    }
+    if (!parseSize(words["size"], 2, maxSide, width, height) || width % 2 != 0 || height % 2 != 0) {
+        problem = shown("size", words["size"]) + " is not WIDTHxHEIGHT of even whole numbers from 2 to " +
+                  std::to_string(maxSide);
+        return false;
+    }
+    RenderOptions range;
+    range.from = from;
+    range.to = to;
+    range.fps = int(fps);
+    if (videoFrameCount(range) != total) {
+        problem = "frames=" + frames + " does not match from=" + words["from"] + " to=" + words["to"] + " at fps=" +
+                  words["fps"] + " (" + std::to_string(videoFrameCount(range)) + " frames)";
+        return false;
+    }
+    if (words["encoder"].empty()) {
+        problem = "encoder= names no encoder settings";
+        return false;
+    }
+    label.index = int(index);
+    label.count = int(count);
+    label.first = first;
+    label.end = end;
+    label.total = total;
+    label.flight = words["flight"];
+    label.from = from;
+    label.to = to;
+    label.fps = int(fps);
+    label.width = int(width);
+    label.height = int(height);
+    label.encoder = words["encoder"];
+    return true;
 }
 
 } // namespace
@@ -46,9 +136,9 @@ SegmentLabel labelSegment(const RenderOptions& options, int index, int count, co
     // Whole frame numbers from one count, so the segments meet exactly: none twice, none missing.
     label.first = index * label.total / count;
     label.end = (index + 1) * label.total / count;
-    label.flight = fileDigest(options.flightFile);
-    label.from = exactSeconds(options.from);
-    label.to = exactSeconds(options.to);
+    label.flight = options.flightDigest;
+    label.from = options.from;
+    label.to = options.to;
     label.fps = options.fps;
     label.width = options.width;
     label.height = options.height;
@@ -67,8 +157,8 @@ std::string SegmentLabel::text() const
 {
     std::ostringstream out;
     out << "tovrin-render-segment=" << index << '/' << count << " frames=" << first << '-' << end << '/' << total
-        << " flight=" << flight << " from=" << from << " to=" << to << " fps=" << fps << " size=" << width << 'x'
-        << height << " encoder=" << encoder;
+        << " flight=" << flight << " from=" << exactSeconds(from) << " to=" << exactSeconds(to) << " fps=" << fps
+        << " size=" << width << 'x' << height << " encoder=" << encoder;
     return out.str();
 }
 
@@ -82,7 +172,8 @@ std::string SegmentLabel::differenceTo(const SegmentLabel& other) const
     if (flight != other.flight)
         return "another flight file";
     if (from != other.from || to != other.to)
-        return "flight time " + from + " to " + to + " s against " + other.from + " to " + other.to + " s";
+        return "flight time " + exactSeconds(from) + " to " + exactSeconds(to) + " s against " + exactSeconds(other.from) +
+               " to " + exactSeconds(other.to) + " s";
     if (total != other.total)
         return std::to_string(total) + " frames in all against " + std::to_string(other.total);
     if (encoder != other.encoder)
@@ -90,52 +181,37 @@ std::string SegmentLabel::differenceTo(const SegmentLabel& other) const
     return "";
 }
 
-bool parseSegmentLabel(const std::string& text, SegmentLabel& label)
+bool parseSegmentLabel(const std::string& text, SegmentLabel& label, std::string& problem)
 {
     std::map<std::string, std::string> words;
     std::istringstream in(text);
     std::string word;
     while (in >> word) {
         const size_t at = word.find('=');
-        if (at == std::string::npos)
+        if (at == std::string::npos) {
+            problem = quotedText(word) + " is not a key=value word";
             return false;
-        words[word.substr(0, at)] = word.substr(at + 1);
+        }
+        const std::string key = word.substr(0, at);
+        bool known = false;
+        for (const char* labelKey : labelKeys)
+            known = known || key == labelKey;
+        if (!known) {
+            problem = quotedText(key) + " is not a word of a segment label";
+            return false;
+        }
+        if (!words.emplace(key, word.substr(at + 1)).second) {
+            problem = key + "= comes twice";
+            return false;
+        }
     }
-    long long index = 0, count = 0, fps = 0, width = 0, height = 0;
-    const std::string frames = words["frames"];
-    const size_t slash = frames.find('/');
-    if (words.size() != 8 || !readPair(words["tovrin-render-segment"], '/', index, count) ||
-        slash == std::string::npos || !readPair(frames.substr(0, slash), '-', label.first, label.end) ||
-        !readWhole(frames.substr(slash + 1), label.total) || !readWhole(words["fps"], fps) ||
-        !readPair(words["size"], 'x', width, height) || count < 1 || index >= count || count > 1000000 ||
-        fps > 100000 || width > 100000 || height > 100000 || label.first > label.end || label.end > label.total)
-        return false;
-    label.index = int(index);
-    label.count = int(count);
-    label.fps = int(fps);
-    label.width = int(width);
-    label.height = int(height);
-    label.flight = words["flight"];
-    label.from = words["from"];
-    label.to = words["to"];
-    label.encoder = words["encoder"];
-    return true;
-}
-
-std::string fileDigest(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return "";
-    std::uint64_t hash = 14695981039346656037ull;
-    char block[65536];
-    while (in.read(block, sizeof block) || in.gcount() > 0) {
-        for (std::streamsize i = 0; i < in.gcount(); ++i)
-            hash = (hash ^ std::uint8_t(block[i])) * 1099511628211ull;
+    for (const char* key : labelKeys) {
+        if (words.count(key) == 0) {
+            problem = std::string(key) + "= is missing";
+            return false;
+        }
     }
-    char text[24];
-    std::snprintf(text, sizeof text, "%016" PRIx64, hash);
-    return text;
+    return readFields(words, label, problem);
 }
 
 bool isSegmentFileName(const std::string& name)

@@ -79,7 +79,7 @@ int joinCommand(const RenderOptions& options, const char* soundtrackFile)
     std::unique_ptr<Soundtrack> soundtrack;
     if (options.audio) {
         soundtrack.reset(new Soundtrack());
-        if (!soundtrack->open(soundtrackFile, std::stod(render.from), error))
+        if (!soundtrack->open(soundtrackFile, render.from, error))
             return say(error + " (--no-audio joins without sound)", badInput);
     }
     // The joined file exists under a temporary name of this run's own until it is complete; a stop

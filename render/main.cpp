@@ -63,6 +63,7 @@ int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundt
     settings.width = options.width;
     settings.height = options.height;
     settings.flightFile = options.flightFile;
+    settings.flightSamples = options.flight; // read once by checkFlight
     settings.videoProjection = true;
     SteppedReplay replay(settings);
 

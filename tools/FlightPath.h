@@ -2,7 +2,7 @@
 // the flight tools' curve, kept above the ground of IslandShape, sampled at a fixed rate.
 #pragma once
 
-#include "FlightSample.h"
+#include "foundation/FlightFile.h"
 
 #include <string>
 #include <vector>

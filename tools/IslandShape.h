@@ -2,13 +2,16 @@
 // it into "level1.png" and the flight generator keeps the camera above it, so both agree.
 #pragma once
 
+#include "foundation/HeightMapCode.h"
+
 namespace tovrin_tools {
 
 // The terrain covers world x and z in [0, kTerrainSize] (the terrain node's local scale).
-constexpr float kTerrainSize = 25.0f;
-// A height-map value h in [0, 1] stands for the world height kHeightScale * h + kHeightBase.
-constexpr float kHeightScale = 8.0f;
-constexpr float kHeightBase = -2.0f;
+constexpr float kTerrainSize = float(heightmap::kWorldSize);
+// A height-map value h in [0, 1] stands for the world height kHeightScale * h + kHeightBase
+// (foundation/HeightMapCode.h).
+constexpr float kHeightScale = float(heightmap::kHeightScale);
+constexpr float kHeightBase = float(heightmap::kHeightBase);
 // The meadow where the plants stand lies flat at this world height.
 constexpr float kMeadowHeight = 1.55f;
 

@@ -6,6 +6,8 @@
 #include "AssetNoise.h"
 #include "IslandShape.h"
 
+#include "foundation/HeightMapCode.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -62,14 +64,9 @@ std::vector<unsigned char> makeHeightMap(int size)
         for (int i = 0; i < size; ++i) {
             const float x = texelCentre(i, size) * kTerrainSize;
             const float z = texelCentre(j, size) * kTerrainSize;
-            const float steps = heightValue(x, z) * 255.0f;
-            const float coarse = std::round(steps);
-            // The remainder lies in [-0.5, 0.5] steps; G spreads it over 0..255 around 127.5.
-            const float fine = std::clamp(std::round(127.5f + (steps - coarse) * 255.0f), 0.0f, 255.0f);
             unsigned char* texel = &bytes[(static_cast<size_t>(j) * size + i) * 3];
-            texel[0] = static_cast<unsigned char>(coarse);
-            texel[1] = static_cast<unsigned char>(fine);
-            texel[2] = static_cast<unsigned char>(coarse);
+            heightmap::encodeValue(heightValue(x, z), texel[0], texel[1]);
+            texel[2] = texel[0];
         }
     }
     return bytes;
@@ -77,7 +74,7 @@ std::vector<unsigned char> makeHeightMap(int size)
 
 float decodeHeightTexel(const unsigned char* rgb)
 {
-    return rgb[0] / 255.0f + (rgb[1] / 255.0f - 0.5f) / 255.0f;
+    return static_cast<float>(heightmap::decodeValue(rgb[0], rgb[1]));
 }
 
 Material makeGrass(int size)

@@ -17,7 +17,7 @@ struct Material {
 
 // "level1.png": size x size texels over the terrain, texel (i, j) at world
 // ((i + 0.5) / size * 25, (j + 0.5) / size * 25). R and B hold the height value in 1/255 steps,
-// G the rounding remainder: value = R + (G - 0.5) / 255 in normalised texture units.
+// G the rounding remainder, by foundation/HeightMapCode.h.
 std::vector<unsigned char> makeHeightMap(int size);
 // Decodes one texel of makeHeightMap's bytes back into the height value in [0, 1].
 float decodeHeightTexel(const unsigned char* rgb);

@@ -11,7 +11,8 @@ add_library(tovrin_asset_lib STATIC
 target_include_directories(tovrin_asset_lib PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 # The generators run inside every build; optimise them even in debug builds.
 target_compile_options(tovrin_asset_lib PRIVATE -O2)
-target_link_libraries(tovrin_asset_lib PUBLIC Threads::Threads)
+# foundation/HeightMapCode.h: the height map's encoding, shared with tovrin-flight and the shaders' test.
+target_link_libraries(tovrin_asset_lib PUBLIC Threads::Threads tovrin_foundation)
 
 foreach(generator make_textures make_plant)
   add_executable(${generator} ${CMAKE_CURRENT_LIST_DIR}/${generator}.cpp)

@@ -35,6 +35,7 @@ SteppedReplay::SteppedReplay(const ReplaySettings& replaySettings)
     glfwSetTime(0.0);
     // The camera opens its flight when it is first used, in the first frame.
     Camera::playbackFileName = settings.flightFile;
+    Camera::playbackSamples = settings.flightSamples;
 
     app.reset(new Application(settings.width, settings.height));
     windowOpened = Clock::now();

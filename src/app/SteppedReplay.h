@@ -3,6 +3,8 @@
 // later flight time. tovrin-bench and tovrin-render start and step the program only through this.
 #pragma once
 
+#include "foundation/FlightFile.h"
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -16,6 +18,9 @@ struct ReplaySettings {
     int width = 1024;                      // window, and so every render target derived from it
     int height = 768;
     std::string flightFile = "camera.txt"; // the flight the camera replays
+    // The flight's samples, read once by the tool (Camera::playbackSamples); when set, the camera
+    // replays these and does not open flightFile.
+    std::shared_ptr<const std::vector<FlightSample>> flightSamples;
     bool videoProjection = false;          // aspect width / height instead of the program's 1.33
 };
 

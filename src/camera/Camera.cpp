@@ -75,6 +75,7 @@ Vector3 viewDirection(double yaw, double pitch)
 } // namespace
 
 std::string Camera::playbackFileName = "camera.txt";
+std::shared_ptr<const std::vector<FlightSample>> Camera::playbackSamples;
 
 Camera::Camera()
     : mode(playbackMode)
@@ -117,6 +118,9 @@ void Camera::setMode(int32_t newMode)
 
 void Camera::openPlayback()
 {
+    nextSampleIndex = 0;
+    if (playbackSamples)
+        return;
     // Only a regular file is a flight: opening a FIFO would wait for a writer (no frame, no Esc),
     // and a directory or device holds no samples. Anything else stays unopened, read as a missing file.
     std::error_code error;
@@ -148,24 +152,35 @@ void Camera::update()
         position.z = std::clamp(position.z, -maxHorizontal, maxHorizontal);
 
         // One line per frame, %g numbers, flushed so a killed run keeps its flight.
-        char line[256];
-        std::snprintf(line, sizeof line, "%g %g %g %g %g %g\n", glfwGetTime() - startTime,
-                      static_cast<double>(position.x), static_cast<double>(position.y),
-                      static_cast<double>(position.z), yaw, pitch);
-        recordStream << line << std::flush;
+        recordStream << recordedFlightLine(glfwGetTime() - startTime, static_cast<double>(position.x),
+                                           static_cast<double>(position.y), static_cast<double>(position.z), yaw,
+                                           pitch)
+                     << std::flush;
     } else if (mode == playbackMode) {
         // Consume every sample due by now and the first one beyond; show the last one read.
         for (;;) {
             const double elapsed = glfwGetTime() - startTime;
             if (elapsed <= nextSampleTime)
                 break;
-            if (!playbackStream.good())
-                break;
             double time, x, y, z, sampleYaw, samplePitch;
-            playbackStream >> time >> x >> y >> z >> sampleYaw >> samplePitch;
-            // A sample cut short by the end of the file or by a non-number is not taken.
-            if (playbackStream.fail())
-                break;
+            if (playbackSamples) {
+                if (nextSampleIndex >= playbackSamples->size())
+                    break;
+                const FlightSample& sample = (*playbackSamples)[nextSampleIndex++];
+                time = sample.time;
+                x = sample.x;
+                y = sample.y;
+                z = sample.z;
+                sampleYaw = sample.yaw;
+                samplePitch = sample.pitch;
+            } else {
+                if (!playbackStream.good())
+                    break;
+                playbackStream >> time >> x >> y >> z >> sampleYaw >> samplePitch;
+                // A sample cut short by the end of the file or by a non-number is not taken.
+                if (playbackStream.fail())
+                    break;
+            }
             nextSampleTime = time;
             heldX = x;
             heldY = y;

@@ -3,12 +3,15 @@
 // the light-view node borrows it to draw the shadow pass from the animated light.
 #pragma once
 
+#include "foundation/FlightFile.h"
 #include "foundation/Matrix4.h"
 #include "foundation/Vector3.h"
 
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 class Camera {
 public:
@@ -41,6 +44,12 @@ public:
     // The flight replayed in playback mode: camera.txt, unless a tool (the video renderer) names
     // another before the camera is first used.
     static std::string playbackFileName;
+    // The flight replayed in playback mode instead of reading playbackFileName: samples a tool has
+    // read once and checked (foundation/FlightFile), so that a file rewritten while a long video
+    // renders changes nothing. Set before the camera is first used; null (the program) reads the
+    // file. Playback takes them as it takes the file's: every sample due by now and the first one
+    // beyond, showing the last one taken, and holding the last at the end.
+    static std::shared_ptr<const std::vector<FlightSample>> playbackSamples;
 
     int32_t mode;                // recordMode or playbackMode
     double startTime;            // clock time when the current mode began
@@ -67,6 +76,7 @@ private:
 
     std::ofstream recordStream;  // camera_recorded.txt while recording
     std::ifstream playbackStream; // playbackFileName while replaying
+    size_t nextSampleIndex = 0;   // with playbackSamples: the next one to take
 };
 
 // Position of the one light at the current clock time: circles (12.5, 12.5) at radius 60.

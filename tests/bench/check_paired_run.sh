@@ -84,6 +84,8 @@ fi
 bad_cases=(
   "missing file|cp -r \"\$TOVRIN_RUN_DIR/shaders\" \"\$dir\" && rm \"\$dir/water.fs\"|cannot read .*/water.fs"
   "no directory|true|is not a directory"
+  # Paths that cannot even be looked at: one line and status 2, not an exception.
+  "symlink loop|ln -s \"\$dir\" \"\$dir\"|cannot read .*: Too many levels of symbolic links"
 )
 for entry in "${bad_cases[@]}"; do
   IFS='|' read -r name make message <<< "$entry"

@@ -3,6 +3,7 @@
 // small H.264 MP4s made by the ffmpeg program with the label a segment render writes, so the
 // table needs no display; a row of good segments shows that the fixture itself joins.
 #include "RenderRun.h"
+#include "SegmentLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,8 @@
 
 namespace {
 
-// One segment file of a render of 20 frames, 30 to 32 s of flight.
+// One segment file of a render of 20 frames from 30 s of flight on (to 32 s at 10 fps), labelled
+// by the label's own writer.
 struct Segment {
     int index;
     int count;
@@ -44,17 +46,24 @@ void makeSegment(const Segment& segment)
 {
     const long long first = segment.index * totalFrames / segment.count;
     const long long end = (segment.index + 1) * totalFrames / segment.count;
-    const std::string label = "tovrin-render-segment=" + std::to_string(segment.index) + "/" +
-                              std::to_string(segment.count) + " frames=" + std::to_string(first) + "-" +
-                              std::to_string(end) + "/" + std::to_string(totalFrames) +
-                              " flight=0123456789abcdef from=30 to=32 fps=" + std::to_string(segment.fps) +
-                              " size=" + std::to_string(segment.width) + "x" + std::to_string(segment.height) +
-                              " encoder=libx264,preset:superfast,crf:18";
+    SegmentLabel label;
+    label.index = segment.index;
+    label.count = segment.count;
+    label.first = first;
+    label.end = end;
+    label.total = totalFrames;
+    label.flight = "0123456789abcdef";
+    label.from = 30.0;
+    label.to = 30.0 + double(totalFrames) / segment.fps;
+    label.fps = segment.fps;
+    label.width = segment.width;
+    label.height = segment.height;
+    label.encoder = "libx264,preset:superfast,crf:18";  // what the ffmpeg command below encodes with
     const std::string command = "ffmpeg -v error -y -f lavfi -i testsrc2=size=" + std::to_string(segment.width) +
                                 "x" + std::to_string(segment.height) + ":rate=" + std::to_string(segment.fps) +
                                 " -frames:v " + std::to_string(end - first) +
                                 " -c:v libx264 -preset superfast -crf 18 -pix_fmt yuv420p -g 20 -movflags +faststart -metadata comment='" +
-                                label + "' " + segmentName(segment);
+                                label.text() + "' " + segmentName(segment);
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 

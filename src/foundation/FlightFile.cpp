@@ -1,0 +1,139 @@
+// FlightFile: lines through TextLines, words split at spaces and tabs, numbers through NumberText.
+#include "foundation/FlightFile.h"
+
+#include "foundation/NumberText.h"
+#include "foundation/TextLines.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const char* const sampleFields[] = {"time", "x", "y", "z", "yaw", "pitch"};
+const size_t sampleSize = 6;
+
+// The words of a line, split at the whitespace the camera's reading skips as well.
+std::vector<std::string> wordsOf(const std::string& line)
+{
+    std::vector<std::string> words;
+    size_t at = 0;
+    for (;;) {
+        at = line.find_first_not_of(" \t\r\f\v", at);
+        if (at == std::string::npos)
+            return words;
+        const size_t end = line.find_first_of(" \t\r\f\v", at);
+        words.push_back(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos)
+            return words;
+        at = end;
+    }
+}
+
+// Problem with one line's words, or "" if they are a good sample, which `sample` then holds.
+std::string sampleProblem(const std::vector<std::string>& words, FlightSample& sample)
+{
+    double numbers[sampleSize];
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string problem = numberProblem(words[i]);
+        if (!problem.empty())
+            return problem;
+        if (i < sampleSize)
+            parseNumber(words[i], numbers[i]);
+    }
+    if (words.size() != sampleSize)
+        return std::to_string(words.size()) + (words.size() == 1 ? " number" : " numbers") +
+               " where a sample has six (time, x, y, z, yaw, pitch)";
+    for (size_t i = 1; i <= 3; ++i) {
+        if (std::fabs(numbers[i]) > double(FLT_MAX))
+            return std::string(sampleFields[i]) + " = " + words[i] + " is outside the camera's range (-3.4e38 to 3.4e38)";
+    }
+    sample = FlightSample{numbers[0], float(numbers[1]), float(numbers[2]), float(numbers[3]), numbers[4], numbers[5]};
+    return "";
+}
+
+// Reads lines into `flight` up to the first bad one; later lines are passed over.
+class FlightLines {
+public:
+    explicit FlightLines(FlightRead& flight) : flight(flight) {}
+
+    bool operator()(const TextLine& line)
+    {
+        if (flight.badLine != 0)
+            return true;
+        std::string problem = line.problem;
+        const std::vector<std::string> words = problem.empty() ? wordsOf(line.text) : std::vector<std::string>();
+        if (problem.empty() && words.empty())
+            return true;
+        FlightSample sample{};
+        if (problem.empty())
+            problem = sampleProblem(words, sample);
+        if (problem.empty() && !flight.samples.empty() && sample.time < flight.samples.back().time)
+            problem = "the time " + words[0] + " is before the time " + lastTimeText + " of line " +
+                      std::to_string(lastTimeLine);
+        if (!problem.empty()) {
+            flight.badLine = line.number;
+            flight.problem = problem;
+            return true;
+        }
+        flight.samples.push_back(sample);
+        flight.sampleLines.push_back(line.number);
+        lastTimeText = words[0];
+        lastTimeLine = line.number;
+        return true;
+    }
+
+private:
+    FlightRead& flight;
+    std::string lastTimeText;
+    long lastTimeLine = 0;
+};
+
+const TextLimits flightLimits{kMostFlightBytes, kMostFlightLineBytes};
+
+} // namespace
+
+bool readFlightFile(const std::string& path, FlightRead& flight, std::string& error)
+{
+    flight = FlightRead();
+    FlightLines lines(flight);
+    if (!readTextLines(path, flightLimits, std::ref(lines), error, &flight.digest)) {
+        flight = FlightRead();
+        return false;
+    }
+    return true;
+}
+
+FlightRead readFlightText(const std::string& text)
+{
+    FlightRead flight;
+    FlightLines lines(flight);
+    std::string error;
+    if (!readTextLinesOf(text, flightLimits, std::ref(lines), error)) {
+        flight = FlightRead();
+        flight.badLine = 1;
+        flight.problem = error;
+        return flight;
+    }
+    flight.digest = textDigest(text);
+    return flight;
+}
+
+std::string flightText(const std::vector<FlightSample>& samples)
+{
+    std::string text;
+    char line[160];
+    for (const FlightSample& s : samples) {
+        std::snprintf(line, sizeof line, "%.6f %.5f %.5f %.5f %.4f %.4f\n", s.time, double(s.x), double(s.y),
+                      double(s.z), s.yaw, s.pitch);
+        text += line;
+    }
+    return text;
+}
+
+std::string recordedFlightLine(double time, double x, double y, double z, double yaw, double pitch)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "%g %g %g %g %g %g\n", time, x, y, z, yaw, pitch);
+    return line;
+}
