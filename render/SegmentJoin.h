@@ -10,6 +10,8 @@
 #include <vector>
 
 class Soundtrack;
+class VideoOutput;
+struct AVPacket;
 
 class SegmentJoin {
 public:
@@ -25,6 +27,9 @@ public:
 private:
     // Checks that the collected segments fit together; false with the reason in `error`.
     bool checkFit(std::string& error) const;
+    // Copies the packets of segment `index` into `output`, each with its frame's sound; `frames`
+    // counts the frames of the whole written so far.
+    bool copySegment(size_t index, AVPacket* packet, VideoOutput& output, long long& frames, std::string& error);
 
     std::string folder;
     std::vector<std::string> paths;        // the segment files, in frame order

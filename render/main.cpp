@@ -6,6 +6,7 @@
 #include "GuardedRender.h"
 #include "PrivateDisplay.h"
 #include "RenderOptions.h"
+#include "RenderLog.h"
 #include "RenderProgress.h"
 #include "SegmentRun.h"
 #include "Soundtrack.h"
@@ -16,7 +17,6 @@
 #include "app/WindowImage.h"
 #include "foundation/PartialFile.h"
 #include "foundation/UnfinishedFiles.h"
-#include "foundation/Logger.h"
 
 #include <unistd.h>
 
@@ -54,6 +54,13 @@ std::string notWritten(const PartialFile& output)
     return "removed the unfinished " + output.temporaryPath() + ", " + output.target() + " was not written";
 }
 
+// The stop line of a render stopped by `signal` at `when`.
+int stopped(int signal, const std::string& when, const PartialFile* output)
+{
+    say(std::string("stopped by ") + stopSignalName(signal) + when + (output != nullptr ? "; " + notWritten(*output) : ""));
+    return 128 + signal;
+}
+
 // The render itself, once every input has been checked; returns the exit status. `output` is
 // the video's names (null without a video), `video` its encoder. With a `segment` it draws only
 // the segment's frames and labels the file; frame numbers in messages count within it.
@@ -71,9 +78,7 @@ int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundt
     if (segment != nullptr)
         video.describe(segment->label);
     if (output != nullptr &&
-        !video.open(output->temporaryPath(), options.width, options.height, options.fps,
-                    soundtrack != nullptr ? soundtrack->rate() : 0, soundtrack != nullptr ? soundtrack->channels() : 0,
-                    error)) {
+        !video.open(output->temporaryPath(), options.width, options.height, options.fps, soundtrack, error)) {
         say(error);
         return renderFailed;
     }
@@ -99,12 +104,7 @@ int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundt
         }
         if (output != nullptr) {
             encoding.begin();
-            bool encoded = video.addFrame(pixels.data(), error);
-            if (encoded && soundtrack != nullptr) {
-                const long long frames = soundtrackFramesBefore(done + 1, soundtrack->rate(), options.fps) -
-                                         soundtrackFramesBefore(done, soundtrack->rate(), options.fps);
-                encoded = video.addAudio(soundtrack->next(long(frames)).data(), int(frames), error);
-            }
+            const bool encoded = video.addFrame(pixels.data(), error);
             encoding.end();
             if (!encoded) {
                 say("cannot write " + output->target() + ": " + error + atFrame(done, total));
@@ -115,11 +115,8 @@ int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundt
     }
     progress.finish();
 
-    if (stopSignal() != 0) {
-        say(std::string("stopped by ") + stopSignalName(stopSignal()) + " after " + std::to_string(done) + " of " +
-            std::to_string(total) + " frames" + (output != nullptr ? "; " + notWritten(*output) : ""));
-        return 128 + stopSignal();
-    }
+    if (stopSignal() != 0)
+        return stopped(stopSignal(), " after " + std::to_string(done) + " of " + std::to_string(total) + " frames", output);
     // A file without a frame is no video, and an empty frames folder no success.
     if (done == 0) {
         say("no frame was drawn, so nothing was written" +
@@ -161,8 +158,6 @@ int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundt
 
 int main(int argc, char** argv)
 {
-    // render.sh runs this in the run directory, where log.txt is the program's own.
-    Logger::fileName = "render_log.txt";
     RenderOptions options;
     std::string error;
     if (!parseRenderOptions(argc, argv, options, error)) {
@@ -222,10 +217,16 @@ int main(int argc, char** argv)
         }
     }
     catchStopSignals();
+    // The program's log.txt in the run directory stays the program's; each render logs on its own.
+    const std::string logName = claimRenderLog();
+    if (logName != "render_log.txt")
+        say("logging to " + logName + ", as another render holds render_log.txt or it is a link");
 
     PrivateDisplay display;
     const char* currentDisplay = std::getenv("DISPLAY");
     if ((currentDisplay == nullptr || *currentDisplay == '\0') && !display.start(options.width, options.height, error)) {
+        if (stopSignal() != 0)
+            return stopped(stopSignal(), " while Xvfb started", output.get());
         say(error);
         return renderFailed;
     }

@@ -24,6 +24,8 @@ struct RunSettings {
     int signalAfterFrames = 0;      // > 0: send `signal` once that many frames are reported done
     int signal = 0;
     bool signalTheDisplay = false;  // send it to the renderer's own Xvfb instead of the renderer
+    bool signalWhileTheDisplayStarts = false; // send it as soon as the renderer's own Xvfb runs
+    std::string path;               // replaces PATH when set (where the renderer looks for Xvfb)
 };
 
 // A run that was started and not yet waited for.

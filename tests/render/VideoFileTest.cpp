@@ -24,7 +24,7 @@ TEST(VideoFileTest, FinishRefusesAFileWithoutAFrame)
 {
     VideoFile video;
     std::string error;
-    ASSERT_TRUE(video.open("empty.mp4", 64, 48, 5, 44100, 2, error)) << error;
+    ASSERT_TRUE(video.open("empty.mp4", 64, 48, 5, nullptr, error)) << error;
     EXPECT_FALSE(video.finish(error));
     EXPECT_EQ(error, "no frame was encoded, and a video without one is no video");
 }
