@@ -22,6 +22,16 @@ std::vector<std::string> namesHere()
     return names;
 }
 
+// The two outputs of a flight command, written and not yet committed.
+void writeFlightAndMap(OutputFiles& outputs)
+{
+    std::string error;
+    ASSERT_TRUE(outputs.add("flight.txt", error)) << error;
+    ASSERT_TRUE(outputs.add("map.png", error)) << error;
+    ASSERT_TRUE(outputs.write("flight.txt", "a new flight", error)) << error;
+    ASSERT_TRUE(outputs.write("map.png", "a new map", error)) << error;
+}
+
 // A second target that cannot be replaced when the outputs are renamed: the first keeps its earlier
 // content (or stays absent), whichever of the two existed before.
 struct FailedCommitRow {
@@ -37,10 +47,7 @@ TEST_P(OutputFilesFailedCommitTest, NoTargetChanges)
         tovrin_test::writeFile("flight.txt", "the earlier flight");
     std::string error;
     OutputFiles outputs;
-    ASSERT_TRUE(outputs.add("flight.txt", error)) << error;
-    ASSERT_TRUE(outputs.add("map.png", error)) << error;
-    ASSERT_TRUE(outputs.write("flight.txt", "a new flight", error)) << error;
-    ASSERT_TRUE(outputs.write("map.png", "a new map", error)) << error;
+    writeFlightAndMap(outputs);
     // Something else takes the map's name while the command works.
     std::filesystem::create_directory("map.png");
 
@@ -66,10 +73,7 @@ TEST(OutputFilesTest, CommitReplacesEveryTarget)
     tovrin_test::writeFile("flight.txt", "the earlier flight");
     std::string error;
     OutputFiles outputs;
-    ASSERT_TRUE(outputs.add("flight.txt", error)) << error;
-    ASSERT_TRUE(outputs.add("map.png", error)) << error;
-    ASSERT_TRUE(outputs.write("flight.txt", "a new flight", error)) << error;
-    ASSERT_TRUE(outputs.write("map.png", "a new map", error)) << error;
+    writeFlightAndMap(outputs);
     ASSERT_TRUE(outputs.commit(error)) << error;
     EXPECT_EQ(tovrin_test::readFile("flight.txt"), "a new flight");
     EXPECT_EQ(tovrin_test::readFile("map.png"), "a new map");
