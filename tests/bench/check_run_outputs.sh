@@ -5,17 +5,8 @@
 # Environment: TOVRIN_BENCH (the tovrin-bench executable), TOVRIN_RUN_DIR.
 set -u
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/tovrin-bench-outputs-XXXXXX")"
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/run" "$work/other" "$work/results/one-colour-shaders"
-for entry in shaders textures models sounds camera.txt; do
-  ln -s "$TOVRIN_RUN_DIR/$entry" "$work/run/$entry"
-done
-failures=0
-fail() {
-  echo "FAIL: $1" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/bench_work.sh" bench-outputs
+mkdir -p "$work/other" "$work/results/one-colour-shaders"
 
 # Another run's stand-ins, reached through links under this run's names.
 for name in heightmap.fs heightmap.vs water.fs; do
