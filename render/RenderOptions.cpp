@@ -1,6 +1,8 @@
 // tovrin-render's options: parsing (whole numbers, sizes, seconds), the flight range, the usage.
 #include "RenderOptions.h"
 
+#include "VideoFormat.h"
+
 #include "camera/FlightCheck.h"
 #include "foundation/NumberText.h"
 
@@ -220,7 +222,7 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         error = "--out needs a file name";
         return false;
     }
-    return true;
+    return options.outputFile.empty() || videoFormatOf(options.outputFile, error) != nullptr;
 }
 
 bool checkFlight(RenderOptions& options, std::string& error, std::string& notice)

@@ -5,6 +5,8 @@
 #include "StopRequest.h"
 #include "VideoOutput.h"
 
+#include "foundation/PartialFile.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -97,12 +99,13 @@ bool SegmentJoin::checkFit(std::string& error) const
     return true;
 }
 
-bool SegmentJoin::write(const std::string& path, Soundtrack* soundtrack, std::string& error)
+bool SegmentJoin::write(const PartialFile& file, Soundtrack* soundtrack, std::string& error)
 {
+    const std::string& path = file.temporaryPath();
     const SegmentLabel& whole = render();
     VideoOutput output;
     AVStream* video = nullptr;
-    if (!output.create(path, "", error) || (video = output.addVideoStream(whole.fps, error)) == nullptr)
+    if (!output.create(path, file.target(), "", error) || (video = output.addVideoStream(whole.fps, error)) == nullptr)
         return false;
     if (avcodec_parameters_copy(video->codecpar, segments.front().file->streams[0]->codecpar) < 0) {
         error = "cannot set up the video stream of " + path;

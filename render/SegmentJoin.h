@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class PartialFile;
 class Soundtrack;
 class VideoOutput;
 struct AVPacket;
@@ -17,8 +18,9 @@ class SegmentJoin {
 public:
     // Reads and checks every segment file in `directory`; false with the reason in `error`.
     bool collect(const std::string& directory, std::string& error);
-    // Writes the joined MP4 to `path`, with `soundtrack` (may be null) from the first frame on.
-    bool write(const std::string& path, Soundtrack* soundtrack, std::string& error);
+    // Writes the joined video into the temporary file of `file`, of the format its asked name
+    // says, with `soundtrack` (may be null) from the first frame on.
+    bool write(const PartialFile& file, Soundtrack* soundtrack, std::string& error);
 
     // The render the segments belong to (index and range are those of the first segment).
     const SegmentLabel& render() const { return segments.front().label; }

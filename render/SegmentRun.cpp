@@ -89,7 +89,7 @@ int joinCommand(const RenderOptions& options, const char* soundtrackFile)
     if (!video.create(options.outputFile, error))
         return say(error, badInput);
     catchStopSignals();
-    if (!join.write(video.temporaryPath(), soundtrack.get(), error) || !video.keep(error)) {
+    if (!join.write(video, soundtrack.get(), error) || !video.keep(error)) {
         video.remove();
         const int stopped = stopSignal();
         return say(error + "; removed the unfinished " + video.temporaryPath() + ", " + options.outputFile +

@@ -6,6 +6,8 @@
 #include "EncodedPackets.h"
 #include "VideoOutput.h"
 
+#include "foundation/PartialFile.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -67,11 +69,11 @@ VideoFile& VideoFile::operator=(VideoFile&& other) noexcept
     return *this;
 }
 
-bool VideoFile::open(const std::string& path, int width, int height, int fps, Soundtrack* soundtrack,
+bool VideoFile::open(const PartialFile& file, int width, int height, int fps, Soundtrack* soundtrack,
                      std::string& error)
 {
     output.reset(new VideoOutput());
-    return output->create(path, comment, error) && openEncoder(width, height, fps, error) &&
+    return output->create(file.temporaryPath(), file.target(), comment, error) && openEncoder(width, height, fps, error) &&
            openConversion(width, height, error) && output->addSoundtrack(soundtrack, error) && output->begin(error);
 }
 

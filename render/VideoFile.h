@@ -1,11 +1,12 @@
 // VideoFile: a render's video: H.264 (libx264, yuv420p, BT.709 tags) encoded from the window's RGB
 // frames into a VideoOutput, with the soundtrack beside them when there is one.
-// It writes exactly the path it is given; naming and renaming are the caller's.
+// It writes the temporary file of the PartialFile it is given; renaming is the caller's.
 #pragma once
 
 #include <memory>
 #include <string>
 
+class PartialFile;
 class Soundtrack;
 class VideoOutput;
 struct AVCodecContext;
@@ -28,9 +29,10 @@ public:
     // The H.264 encoder and its settings at `fps`, as one word: equal words, equal streams.
     static std::string encoderSettings(int fps);
 
-    // Creates `path` for width x height frames (even sizes) at `fps`, with the sound of
-    // `soundtrack` (null: none). False with the reason in `error`.
-    bool open(const std::string& path, int width, int height, int fps, Soundtrack* soundtrack, std::string& error);
+    // Creates the temporary file of `file`, of the format its asked name says, for width x height
+    // frames (even sizes) at `fps`, with the sound of `soundtrack` (null: none). False with the
+    // reason in `error`.
+    bool open(const PartialFile& file, int width, int height, int fps, Soundtrack* soundtrack, std::string& error);
     // Converts and encodes the next frame (RGB, 3 bytes a pixel, top row first) and its sound.
     bool addFrame(const unsigned char* rgb, std::string& error);
     // Drains both encoders and completes the file (index moved to the front for streaming);

@@ -1,10 +1,12 @@
-// VideoOutput: libavformat's muxer with the settings every video of ours shares: MP4 with its index
-// at the front (browsers play it while loading) and the soundtrack in AAC.
+// VideoOutput: libavformat's muxer with the settings every video of ours shares: the container of
+// the name's VideoFormat (an MP4 with its index at the front, so browsers play it while loading)
+// and the soundtrack in AAC.
 #include "VideoOutput.h"
 
 #include "AacTrack.h"
 #include "EncodedPackets.h"
 #include "Soundtrack.h"
+#include "VideoFormat.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -22,12 +24,16 @@ VideoOutput::~VideoOutput()
     close();
 }
 
-bool VideoOutput::create(const std::string& target, const std::string& comment, std::string& error)
+bool VideoOutput::create(const std::string& temporary, const std::string& target, const std::string& comment,
+                         std::string& error)
 {
-    path = target;
-    const int status = avformat_alloc_output_context2(&file, nullptr, "mp4", path.c_str());
+    path = temporary;
+    format = videoFormatOf(target, error);
+    if (format == nullptr)
+        return false;
+    const int status = avformat_alloc_output_context2(&file, nullptr, format->muxer, path.c_str());
     if (status < 0 || file == nullptr) {
-        error = "cannot set up an MP4 file: " + avErrorText(status);
+        error = std::string("cannot set up a ") + format->extension + " file: " + avErrorText(status);
         return false;
     }
     if (!comment.empty())
@@ -65,11 +71,12 @@ bool VideoOutput::begin(std::string& error)
         return false;
     }
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "movflags", "+faststart", 0);
+    if (format->indexFirst)
+        av_dict_set(&options, "movflags", "+faststart", 0);
     status = avformat_write_header(file, &options);
     av_dict_free(&options);
     if (status < 0) {
-        error = "cannot write the MP4 header: " + avErrorText(status);
+        error = std::string("cannot write the ") + format->extension + " header: " + avErrorText(status);
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include <string>
 
 class AacTrack;
+struct VideoFormat;
 class Soundtrack;
 struct AVCodecContext;
 struct AVFormatContext;
@@ -23,9 +24,10 @@ public:
     VideoOutput(const VideoOutput&) = delete;
     VideoOutput& operator=(const VideoOutput&) = delete;
 
-    // Sets up an MP4 for `path` (whatever its name says: callers write under a temporary name),
-    // holding the comment (may be empty); streams are added next. False with the reason in `error`.
-    bool create(const std::string& path, const std::string& comment, std::string& error);
+    // Sets up the file `path` (callers write under a temporary name) of the format `target`'s
+    // name asks for (VideoFormat), holding the comment (may be empty); streams are added next.
+    // False with the reason in `error`.
+    bool create(const std::string& path, const std::string& target, const std::string& comment, std::string& error);
     // Adds the video stream of `fps` frames a second; null with the reason in `error`.
     AVStream* addVideoStream(int fps, std::string& error);
     // Adds the soundtrack's AAC stream (null: a video without sound); its sound is then encoded
@@ -54,5 +56,6 @@ private:
     std::unique_ptr<AacTrack> audio;   // null without a soundtrack
     Soundtrack* soundtrack = nullptr;  // where the sound comes from (not owned)
     std::string path;
+    const VideoFormat* format = nullptr;
     int fps = 0;
 };

@@ -156,7 +156,7 @@ int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundt
     if (segment != nullptr)
         video.describe(segment->label);
     if (output != nullptr &&
-        !video.open(output->temporaryPath(), options.width, options.height, options.fps, soundtrack, error)) {
+        !video.open(*output, options.width, options.height, options.fps, soundtrack, error)) {
         say(error);
         return renderFailed;
     }

@@ -172,6 +172,13 @@ std::vector<std::string> probeStreams(const std::string& file)
     return streams;
 }
 
+std::string probeContainer(const std::string& file)
+{
+    const std::string line = commandOutput("ffprobe -v error -show_entries format=format_name,duration "
+                                           "-of compact=nokey=0:print_section=0 '" + file + "'");
+    return line.substr(0, line.find('\n'));
+}
+
 std::string probeValue(const std::string& line, const std::string& key)
 {
     std::istringstream fields(line);

@@ -45,6 +45,8 @@ RunResult finishRender(const RenderProcess& process);
 
 // One line per stream of `file`: "codec_type=video|codec_name=h264|..." (ffprobe, frames counted).
 std::vector<std::string> probeStreams(const std::string& file);
+// The container of `file` as ffprobe names it, and its duration: "format_name=mov,...|duration=2.000000".
+std::string probeContainer(const std::string& file);
 // The value of `key` in a probe line ("" if absent).
 std::string probeValue(const std::string& line, const std::string& key);
 
