@@ -1,8 +1,6 @@
 // tovrin-render's options: parsing (whole numbers, sizes, seconds), the flight range, the usage.
 #include "RenderOptions.h"
 
-#include "VideoFormat.h"
-
 #include "camera/FlightCheck.h"
 #include "foundation/NumberText.h"
 
@@ -222,7 +220,7 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         error = "--out needs a file name";
         return false;
     }
-    return options.outputFile.empty() || videoFormatOf(options.outputFile, error) != nullptr;
+    return true;
 }
 
 bool checkFlight(RenderOptions& options, std::string& error, std::string& notice)

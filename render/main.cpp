@@ -12,6 +12,7 @@
 #include "Soundtrack.h"
 #include "StopRequest.h"
 #include "VideoFile.h"
+#include "VideoFormat.h"
 
 #include "app/SteppedReplay.h"
 #include "app/WindowImage.h"
@@ -241,7 +242,8 @@ int main(int argc, char** argv)
     std::unique_ptr<PartialFile> output;
     if (!options.outputFile.empty()) {
         output.reset(new PartialFile());
-        if (!output->create(options.outputFile, error)) {
+        // The file is checked first (a device, a folder, read-only), then whether its name is of a video.
+        if (!output->create(options.outputFile, error) || videoFormatOf(options.outputFile, error) == nullptr) {
             say(error);
             return badInput;
         }
