@@ -274,7 +274,11 @@ int main(int argc, char** argv)
     printReport(results);
     bool written = writeCsvFiles(results, options.outputDirectory);
     const std::string chartPath = options.outputDirectory + "/frame_times.png";
-    written = writeFrameChart(results, chartPath) && written;
+    std::string chartError;
+    if (!writeFrameChart(results, chartPath, chartError)) {
+        std::fprintf(stderr, "tovrin-bench: %s\n", chartError.c_str());
+        written = false;
+    }
     if (written)
         std::printf("written: %s/summary.csv, %s/frames.csv, %s\n", options.outputDirectory.c_str(),
                     options.outputDirectory.c_str(), chartPath.c_str());

@@ -6,8 +6,10 @@
 #include "FlightOptions.h"
 #include "HeightMap.h"
 #include "KeyFile.h"
-#include "OutputFile.h"
 #include "RecordingThinner.h"
+
+#include "foundation/OutputFiles.h"
+#include "foundation/UnfinishedFiles.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -70,9 +72,11 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // Every input is checked before anything is written.
-    OutputFile flightFile, mapFile;
-    if (!flightFile.check(options.outputFile, error) || (!options.mapFile.empty() && !mapFile.check(options.mapFile, error))) {
+    // Every input is checked before anything is written; a stop removes the unfinished outputs.
+    removeUnfinishedFilesOnFatalSignals();
+    removeUnfinishedFilesOnStopSignals();
+    OutputFiles outputs;
+    if (!outputs.add(options.outputFile, error) || (!options.mapFile.empty() && !outputs.add(options.mapFile, error))) {
         say(error);
         return badInput;
     }
@@ -129,8 +133,9 @@ int main(int argc, char** argv)
             return writeFailed;
         }
     }
-    if (!flightFile.write(flightText(samples), error) || (!map.empty() && !mapFile.write(map, error)) ||
-        !flightFile.commit(error) || (!map.empty() && !mapFile.commit(error))) {
+    // The flight and its map replace their files together, or neither does.
+    if (!outputs.write(options.outputFile, flightText(samples), error) ||
+        (!map.empty() && !outputs.write(options.mapFile, map, error)) || !outputs.commit(error)) {
         say(error);
         return writeFailed;
     }

@@ -40,10 +40,13 @@ bool checkSegmentFile(const std::string& path, SegmentContents& contents, std::s
         AVPacket* packet = av_packet_alloc();
         long long frames = 0;
         bool keyFirst = false;
+        long long firstDts = 0; // where the join starts reading again
         bool damaged = false;
         while (packet != nullptr && (status = av_read_frame(file, packet)) >= 0) {
-            if (frames == 0)
+            if (frames == 0) {
                 keyFirst = (packet->flags & AV_PKT_FLAG_KEY) != 0;
+                firstDts = packet->dts;
+            }
             damaged = damaged || (packet->flags & AV_PKT_FLAG_CORRUPT) != 0;
             ++frames;
             av_packet_unref(packet);
@@ -61,10 +64,16 @@ bool checkSegmentFile(const std::string& path, SegmentContents& contents, std::s
                     std::to_string(label.end - label.first);
         else if (!keyFirst)
             error = "the segment " + path + " does not start with a key frame";
+        else if ((status = av_seek_frame(file, video, firstDts, AVSEEK_FLAG_BACKWARD)) < 0)
+            error = "cannot read the segment " + path + " again from its start: " + avErrorText(status);
         else
             whole = true;
     }
-    avformat_close_input(&file);
     av_log_set_level(logLevel);
-    return whole;
+    if (!whole) {
+        avformat_close_input(&file);
+        return false;
+    }
+    contents.file.reset(file, [](AVFormatContext* open) { avformat_close_input(&open); });
+    return true;
 }

@@ -5,13 +5,19 @@
 
 #include "SegmentLabel.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+struct AVFormatContext;
 
 struct SegmentContents {
     SegmentLabel label;
     std::vector<unsigned char> codecSetup; // the H.264 stream's parameter sets (extradata)
+    // The file, still open and back at its first packet, for the join to copy from.
+    std::shared_ptr<AVFormatContext> file;
 };
 
 // Reads `path` through and checks it against its own label; false with the reason in `error`.
+// A whole segment stays open in `contents.file`, read again from its start.
 bool checkSegmentFile(const std::string& path, SegmentContents& contents, std::string& error);

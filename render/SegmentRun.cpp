@@ -9,6 +9,7 @@
 #include "Soundtrack.h"
 #include "StopRequest.h"
 #include "VideoFile.h"
+#include "VideoFormat.h"
 
 #include "foundation/PartialFile.h"
 #include "foundation/UnfinishedFiles.h"
@@ -86,10 +87,10 @@ int joinCommand(const RenderOptions& options, const char* soundtrackFile)
     // signal ends the copy, a fatal one removes the file on its way out.
     removeUnfinishedFilesOnFatalSignals();
     PartialFile video;
-    if (!video.create(options.outputFile, error))
+    if (!video.create(options.outputFile, error) || videoFormatOf(options.outputFile, error) == nullptr)
         return say(error, badInput);
     catchStopSignals();
-    if (!join.write(video.temporaryPath(), soundtrack.get(), error) || !video.keep(error)) {
+    if (!join.write(video, soundtrack.get(), error) || !video.keep(error)) {
         video.remove();
         const int stopped = stopSignal();
         return say(error + "; removed the unfinished " + video.temporaryPath() + ", " + options.outputFile +

@@ -58,8 +58,10 @@ const BadInput rows[] = {
      "tovrin-flight: rec.txt:2: 5 numbers where a sample has six (time, x, y, z, yaw, pitch)\n"},
     {"RecordingTimeGoesBack", "0 12.5 4 40 180 0\n0.5 12.5 4 39 180 0\n0.4 12.5 4 38 180 0\n", {"--smooth", "rec.txt"},
      "tovrin-flight: rec.txt:3: the time 0.4 is before the time 0.5 of line 2\n"},
-    {"FlightIsAFolder", good, {"keys.txt", "--out", "out/folder"},
-     "tovrin-flight: cannot write out/folder: it is not a regular file\n"},
+    {"FlightIsAFolder", good, {"keys.txt", "--out", "out/folder"}, "tovrin-flight: cannot write out/folder: it is a folder\n"},
+    // A file nobody may write was made read-only on purpose: refused for root too.
+    {"FlightIsReadOnly", good, {"keys.txt", "--out", "out/kept.txt"},
+     "tovrin-flight: cannot write out/kept.txt: the file exists and is read-only\n"},
     {"FlightIsADevice", good, {"keys.txt", "--out", "/dev/null"},
      "tovrin-flight: cannot write /dev/null: it is not a regular file\n"},
     {"FlightFolderMissing", good, {"keys.txt", "--out", "nowhere/flight.txt"},
@@ -68,8 +70,9 @@ const BadInput rows[] = {
      "tovrin-flight: --rate needs a whole number of samples per second from 1 to 1000, not 29.97 (tovrin-flight --help tells the options)\n"},
     {"MapTooSmall", good, {"keys.txt", "--map-size", "50"},
      "tovrin-flight: --map-size needs a whole number of pixels from 100 to 8192, not 50 (tovrin-flight --help tells the options)\n"},
-    {"MapIsAFolder", good, {"keys.txt", "--map", "out/folder"},
-     "tovrin-flight: cannot write out/folder: it is not a regular file\n"},
+    {"MapIsAFolder", good, {"keys.txt", "--map", "out/folder"}, "tovrin-flight: cannot write out/folder: it is a folder\n"},
+    {"MapIsReadOnly", good, {"keys.txt", "--map", "out/kept.txt"},
+     "tovrin-flight: cannot write out/kept.txt: the file exists and is read-only\n"},
 };
 
 void PrintTo(const BadInput& row, std::ostream* out)
@@ -84,6 +87,8 @@ TEST_P(BadInputTest, OneLineExitStatusTwoAndNothingWritten)
     tovrin_test::writeFile("keys.txt", GetParam().keys);
     tovrin_test::writeFile("rec.txt", GetParam().keys);
     std::filesystem::create_directories("out/folder");
+    tovrin_test::writeFile("out/kept.txt", "an earlier flight");
+    std::filesystem::permissions("out/kept.txt", std::filesystem::perms::owner_read);
     std::vector<std::string> arguments = GetParam().arguments;
     if (arguments.empty())
         arguments.push_back("keys.txt");
@@ -103,7 +108,8 @@ TEST_P(BadInputTest, OneLineExitStatusTwoAndNothingWritten)
     EXPECT_EQ(run.errorOutput, GetParam().message);
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_EQ(flight_test::filesIn("out"), std::vector<std::string>{"folder"});
+    EXPECT_EQ(flight_test::filesIn("out"), (std::vector<std::string>{"folder", "kept.txt"}));
+    EXPECT_EQ(tovrin_test::readFile("out/kept.txt"), "an earlier flight");
     EXPECT_TRUE(std::filesystem::is_empty("out/folder"));
     EXPECT_EQ(flight_test::filesIn("."), (std::vector<std::string>{"keys.txt", "out", "rec.txt"}));
 }

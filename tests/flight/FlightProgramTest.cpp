@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,6 +58,18 @@ TEST(FlightProgram, RateAndOutputAsAsked)
     const std::vector<std::string> flight = linesOf(tovrin_test::readFile("mine.txt"));
     ASSERT_EQ(flight.size(), 481u);
     EXPECT_EQ(flight[30].substr(0, 9), "1.000000 ");
+}
+
+// Under nohup SIGHUP is ignored: the flight and its map are written however often it comes.
+TEST(FlightProgram, IgnoredHangUpStaysIgnored)
+{
+    tovrin_test::writeFile("keys.txt", "0 12.5 4 40 yaw 180 -5\n200 12.5 4 20 yaw 180 -5\n");
+    std::signal(SIGHUP, SIG_IGN); // inherited by the program, as nohup does
+    const flight_test::FlightRunResult run =
+        flight_test::runFlight({"keys.txt", "--rate", "1000", "--map", "map.png"}, SIGHUP);
+    EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
+    EXPECT_EQ(linesOf(tovrin_test::readFile("flight.txt")).size(), 200001u);
+    EXPECT_EQ(flight_test::filesIn("."), (std::vector<std::string>{"flight.txt", "keys.txt", "map.png"}));
 }
 
 TEST(FlightProgram, SmoothsARecording)

@@ -6,14 +6,16 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
+#include <csignal>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 extern char** environ;
 
 namespace flight_test {
 
-FlightRunResult runFlight(const std::vector<std::string>& arguments)
+FlightRunResult runFlight(const std::vector<std::string>& arguments, int repeatedSignal)
 {
     std::vector<std::string> words{TOVRIN_FLIGHT_PROGRAM, "--height-map", tovrin_test::runDir() + "/textures/level1.png"};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -30,7 +32,12 @@ FlightRunResult runFlight(const std::vector<std::string>& arguments)
     pid_t child = 0;
     if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
-        waitpid(child, &status, 0);
+        while (repeatedSignal != 0 && waitpid(child, &status, WNOHANG) == 0) {
+            kill(child, repeatedSignal);
+            usleep(1000);
+        }
+        if (repeatedSignal == 0)
+            waitpid(child, &status, 0);
         result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&actions);

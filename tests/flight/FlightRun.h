@@ -13,8 +13,9 @@ struct FlightRunResult {
     std::string errorOutput;   // standard error
 };
 
-// Runs tovrin-flight with `arguments` (the height map given as the run directory's) and waits.
-FlightRunResult runFlight(const std::vector<std::string>& arguments);
+// Runs tovrin-flight with `arguments` (the height map given as the run directory's) and waits;
+// with a `repeatedSignal`, sends it every millisecond until the program ends.
+FlightRunResult runFlight(const std::vector<std::string>& arguments, int repeatedSignal = 0);
 
 // The files in `folder` (names only, sorted).
 std::vector<std::string> filesIn(const std::string& folder);

@@ -109,6 +109,9 @@ const BadInput rows[] = {
     {"OutputIsAFifo", {"--out", "pipe", "--to", "0.1", "--size", "64x48"},
      "tovrin-render: cannot write pipe: it is not a regular file\n",
      "", [] { ASSERT_EQ(mkfifo("pipe", 0666), 0); }},
+    // The name says what the file holds: an ending the renderer does not write is refused.
+    {"OutputOfAKindNotWritten", {"--out", "clip.webm"},
+     "tovrin-render: cannot write clip.webm: a video's name ends in .mp4 or .mkv, which says what it holds\n"},
     {"OutputIsReadOnly", {"--out", "kept.mp4", "--to", "0.1", "--size", "64x48"},
      "tovrin-render: cannot write kept.mp4: the file exists and is read-only\n",
      "", [] {
