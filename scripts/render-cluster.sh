@@ -94,7 +94,7 @@ node_check_text() {
   cat <<'CHECK'
 node_check() {
   local node missing=() libraries
-  node=$(hostname -s 2>/dev/null || hostname)
+  node=${SLURMD_NODENAME:-$(hostname -s 2>/dev/null || hostname)} # Slurm's name for it
   if [ ! -d "$run_dir" ]; then
     missing+=("no run folder $run_dir (it must be on a folder every node sees, at the same path)")
   elif [ ! -x "$run_dir/tovrin-render" ]; then

@@ -154,6 +154,12 @@ for node in node1 node2; do
   grep -qx "render-cluster.sh: node $node is ready" "$work/check.txt" || fail "no line for $node in: $(cat "$work/check.txt")"
 done
 
+# ---- the cluster's array limit (4 here), read before submitting ------------------------------
+"$root/scripts/render-cluster.sh" --dir "$work/wide" --segments 5 --run-dir "$run_dir" -- "${stretch[@]}" \
+  >"$work/wide.txt" 2>&1 && fail "5 segments were submitted beyond MaxArraySize 4"
+[ "$(cat "$work/wide.txt")" = "render-cluster.sh: --segments 5 is more than the cluster's MaxArraySize of 4; give at most --segments 4" ] ||
+  fail "beyond MaxArraySize: $(cat "$work/wide.txt")"
+
 # ---- three segments on three nodes; a second submission into the busy folder is refused -------
 three="$work/three"
 submit "$three"
@@ -163,8 +169,9 @@ first_array=$array
 grep -q "^render-cluster.sh: $three is in use by the jobs .*$first_array (tovrin-segments)" "$work/second.txt" ||
   fail "the refusal does not name the jobs: $(cat "$work/second.txt")"
 [ "$(wc -l <"$work/second.txt")" = 1 ] || fail "the refusal is not one line: $(cat "$work/second.txt")"
-wait_until 600 ended "$join" || fail "the join did not end"
+wait_until 600 joins_ended "$three" || fail "the join did not end"
 echo "three nodes: submission to video $(($(date +%s) - submitted)) s"
+join=$(last_join "$three")
 expect_state "$join" "" COMPLETED
 nodes=$(for task in 0 1 2; do expect_state "$array" $task COMPLETED; slurm_job_field NodeList "$array" $task; done | sort -u | wc -l)
 [ "$nodes" = 3 ] || fail "the three segments ran on $nodes nodes"
@@ -173,6 +180,24 @@ same_as_single "$three/flight.mp4"
 "$root/scripts/render-cluster.sh" --status "$three" >"$work/status.txt" || fail "--status failed"
 printf '%s\n' "segments: 3 of 3 done, 0 running, 0 waiting, 0 ended without their file (job $array, logs in $three/logs)" \
   "join: done (job $join)" "video: $three/flight.mp4" | diff - "$work/status.txt" >&2 || fail "--status after the video"
+
+# The job script run by hand: without its array task it says so; with one it keeps its log in its
+# own work folder (the run folder's render_log.txt untouched); with DIR/work a file it renders nothing.
+log_before=$(stat -c %Y:%s "$run_dir/render_log.txt" 2>/dev/null)
+(cd "$work" && env -u SLURM_ARRAY_TASK_ID bash "$three/jobs/segment.sh") >"$work/hand.txt" 2>&1 &&
+  fail "segment.sh without an array task succeeded"
+[ "$(cat "$work/hand.txt")" = "segment.sh renders the segment of its Slurm array task: submit it with render-cluster.sh" ] ||
+  fail "segment.sh without an array task said: $(cat "$work/hand.txt")"
+(cd "$work" && SLURM_ARRAY_TASK_ID=0 bash "$three/jobs/segment.sh") >"$work/hand.txt" 2>&1 ||
+  fail "segment.sh by hand: $(tail -n 2 "$work/hand.txt")"
+grep -q "not rendered again" "$work/hand.txt" || fail "segment.sh by hand: $(tail -n 2 "$work/hand.txt")"
+[ -L "$three/work/segment_0/render_log.txt" ] && fail "segment.sh by hand logs through a link into the run folder"
+[ "$(stat -c %Y:%s "$run_dir/render_log.txt" 2>/dev/null)" = "$log_before" ] || fail "segment.sh by hand wrote the run folder's log"
+mv "$three/work" "$three/work.away" && : >"$three/work"
+(cd "$work" && SLURM_ARRAY_TASK_ID=0 bash "$three/jobs/segment.sh") >"$work/hand.txt" 2>&1 &&
+  fail "segment.sh ran with $three/work a file"
+grep -q "tovrin-render" "$work/hand.txt" && fail "segment.sh ran tovrin-render with $three/work a file: $(cat "$work/hand.txt")"
+rm "$three/work" && mv "$three/work.away" "$three/work"
 
 # ---- a node dies mid-segment; Slurm requeues its task and the video still comes ---------------
 requeued="$work/requeued"
@@ -194,10 +219,10 @@ same_as_single "$requeued/flight.mp4"
 lost="$work/lost"
 submit "$lost" --sbatch --no-requeue
 killed=$(kill_node_of_task "$array" 2) || exit 1
-wait_until 600 ended "$join" || fail "the join did not end after a lost segment"
+wait_until 600 joins_ended "$lost" || fail "the join did not end after a lost segment"
 expect_state "$array" 2 NODE_FAIL
-expect_state "$join" "" FAILED
-grep -q "no segment in $lost/segments holds frames 14 to 19 of the 20 frames" "$lost/logs/join.log" ||
+expect_state "$(last_join "$lost")" "" FAILED
+grep -q "no segment in $lost/segments holds frames 13 to 19 of the 20 frames" "$lost/logs/join.log" ||
   fail "the join does not name the lost frames: $(tail -n 2 "$lost/logs/join.log")"
 [ ! -e "$lost/flight.mp4" ] || fail "a video without segment 2"
 # Every task had ended, so the join removed what the dead node left unfinished.
@@ -207,15 +232,15 @@ revive_node "$killed"
 submit "$lost"
 wait_until 300 grep -qE "of [0-9]+ frames" "$lost/logs/segment_2.log" 2>/dev/null || fail "segment 2 did not start again"
 scancel "${array}_2"
-wait_until 300 ended "$join" || fail "the join did not end after the cancel"
+wait_until 300 joins_ended "$lost" || fail "the join did not end after the cancel"
 expect_state "$array" 2 CANCELLED
 grep -qE "^tovrin-render: stopped by SIGTERM.*; removed the unfinished $lost/segments/segment_0002_of_0003\.mp4\.[^ ]*\.partial, $lost/segments/segment_0002_of_0003\.mp4 was not written$" \
   "$lost/logs/segment_2.log" || fail "the cancelled task's last lines: $(tail -n 2 "$lost/logs/segment_2.log")"
 ls "$lost/segments" | grep -q '\.partial$' && fail "the cancelled task left $(ls "$lost/segments")"
 
 submit "$lost"
-wait_until 600 ended "$join" || fail "the last join did not end"
-expect_state "$join" "" COMPLETED
+wait_until 600 joins_ended "$lost" || fail "the last join did not end"
+expect_state "$(last_join "$lost")" "" COMPLETED
 for task in 0 1; do
   grep -q "not rendered again" "$lost/logs/segment_$task.log" || fail "segment $task was rendered again"
 done

@@ -169,6 +169,7 @@ SlurmdTimeout=10
 MessageTimeout=5
 KillWait=10
 MinJobAge=5
+MaxArraySize=4
 JobCompType=jobcomp/filetxt
 JobCompLoc=$dir/log/jobs.txt
 CONF
@@ -235,7 +236,7 @@ slurm_cluster_stop() {
   done
   slurm_cluster_pids=()
   if [ -n "${slurm_cluster_watchdog:-}" ]; then
-    kill "$slurm_cluster_watchdog" 2>/dev/null
+    kill -9 "$slurm_cluster_watchdog" 2>/dev/null # it ignores the polite signals
     wait "$slurm_cluster_watchdog" 2>/dev/null
     slurm_cluster_watchdog=""
   fi

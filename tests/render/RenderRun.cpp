@@ -126,7 +126,7 @@ RunResult finishRender(const RenderProcess& process)
         if (framesReported(tovrin_test::readFile(process.errorFile)) >= settings.signalAfterFrames) {
             if (settings.signalTheDisplay)
                 killChildrenNamed(process.id, "Xvfb", settings.signal);
-            else
+            if (!settings.signalTheDisplay || settings.signalTheRendererToo)
                 kill(process.id, settings.signal);
             signalled = true;
         } else {

@@ -24,6 +24,7 @@ struct RunSettings {
     int signalAfterFrames = 0;      // > 0: send `signal` once that many frames are reported done
     int signal = 0;
     bool signalTheDisplay = false;  // send it to the renderer's own Xvfb instead of the renderer
+    bool signalTheRendererToo = false; // and then to the renderer, as a scheduler stops a whole job
 };
 
 // A run that was started and not yet waited for.
