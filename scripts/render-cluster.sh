@@ -220,8 +220,9 @@ exec 9>>"$dir/jobs/submit.lock"
 flock 9
 busy=$(live_jobs $(owner_jobs "$dir"))
 [ -z "$busy" ] || fail "$dir is in use by the jobs ${busy% } of an earlier submission; wait for them (render-cluster.sh --status $dir), scancel them, or give another --dir"
-# No job of this folder runs, so an unfinished segment left here (a node that died) is nobody's.
-rm -f "$dir/segments/"*.partial
+# No job of this folder runs, so an unfinished segment left here (a node that died) is nobody's,
+# and the logs are of a run that is over: this run's logs start empty.
+rm -f "$dir/segments/"*.partial "$dir/logs/"segment_*.log "$dir/logs/join.log"
 
 # The job scripts, with every argument quoted as given. Each task works in a folder of its own
 # that links the run folder's entries, so relative paths read as in the run folder while its logs
@@ -279,7 +280,6 @@ fi
 rm -f $(printf %q "$dir/segments")/*.partial
 JOIN
 )" ./tovrin-render --join "$dir/segments" --out "$out" "${audio[@]}"
-rm -f "$dir/logs/join.log"
 join=$("${join_sbatch[@]}")
 join=${join%%;*}
 echo "join=$join" >>"$dir/jobs/owner"
