@@ -175,6 +175,8 @@ join=$(last_join "$three")
 expect_state "$join" "" COMPLETED
 nodes=$(for task in 0 1 2; do expect_state "$array" $task COMPLETED; slurm_job_field NodeList "$array" $task; done | sort -u | wc -l)
 [ "$nodes" = 3 ] || fail "the three segments ran on $nodes nodes"
+# Each task's time limit from its frames: 5 min to start and 7 frames at 20 s, in whole minutes.
+[ "$(slurm_job_field TimeLimit "$array" 0)" = 8 ] || fail "segment time limit: $(slurm_job_field TimeLimit "$array" 0) min, not 8"
 grep -q "wrote $three/flight.mp4 (H.264 and AAC)" "$three/logs/join.log" || fail "join: no success line"
 same_as_single "$three/flight.mp4"
 "$root/scripts/render-cluster.sh" --status "$three" >"$work/status.txt" || fail "--status failed"
