@@ -90,7 +90,7 @@ const char* renderUsage()
 {
     return "usage: tovrin-render [--flight FILE] [--out FILE] [--frames-dir DIR] [--fps N]\n"
            "                     [--from SECONDS] [--to SECONDS] [--size WxH] [--no-audio]\n"
-           "                     [--stop-at-bad-line]\n"
+           "                     [--stop-at-bad-line] [--dry-run]\n"
            "Renders a flight to an H.264/AAC MP4, frame by frame on a held clock (run it in the run directory).\n"
            "  --flight FILE     flight in camera.txt's format (default camera.txt)\n"
            "  --out FILE        the video (default flight.mp4; with --frames-dir only when given)\n"
@@ -101,6 +101,7 @@ const char* renderUsage()
            "  --size WxH        video, window and render-target size, even numbers (default 1024x768)\n"
            "  --no-audio        no soundtrack (default: sounds/jungleNoise.mp3, looped)\n"
            "  --stop-at-bad-line  render a flight only up to its first bad line (default: refuse it)\n"
+           "  --dry-run         check the options, flight and soundtrack, print the frame count, draw nothing\n"
            "  --segment K/N     render only segment K (from 0) of N, video only, into the segments folder;\n"
            "                    auto/N takes K from SLURM_ARRAY_TASK_ID; a finished one is not rendered again\n"
            "  --segments-dir DIR  the segments folder (default segments)\n"
@@ -119,6 +120,10 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         }
         if (option == "--no-audio") {
             options.audio = false;
+            continue;
+        }
+        if (option == "--dry-run") {
+            options.dryRun = true;
             continue;
         }
         if (option == "--stop-at-bad-line") {

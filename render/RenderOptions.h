@@ -21,6 +21,7 @@ struct RenderOptions {
     bool audio = true;                     // the ambience as the soundtrack
     bool stopAtBadLine = false;            // render a broken flight up to its first bad line
     bool help = false;                     // print the usage and stop
+    bool dryRun = false;                   // check everything, say how many frames, draw none
     int segmentIndex = -1;                 // --segment K/N: K (from 0), -1 for a whole render
     int segmentCount = 0;                  // N
     std::string segmentsDirectory = "segments"; // where --segment writes and --join reads

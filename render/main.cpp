@@ -231,6 +231,12 @@ int main(int argc, char** argv)
             return badInput;
         }
     }
+    // A dry run (the cluster script's check before it submits) ends once the inputs are known good.
+    if (options.dryRun) {
+        std::printf("dry run: %lld frames of %dx%d at %d fps; nothing drawn\n", videoFrameCount(options),
+                    options.width, options.height, options.fps);
+        return EXIT_SUCCESS;
+    }
     if (!options.framesDirectory.empty() &&
         (!prepareFramesDirectory(options.framesDirectory, error) ||
          !checkFrameFiles(options.framesDirectory, videoFrameCount(options), error))) {

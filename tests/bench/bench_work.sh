@@ -4,9 +4,8 @@
 work="$(mktemp -d "${TMPDIR:-/tmp}/tovrin-$1-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/run"
-for entry in shaders textures models sounds camera.txt; do
-  ln -s "$TOVRIN_RUN_DIR/$entry" "$work/run/$entry"
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/run_folder.sh"
+link_run_folder "$TOVRIN_RUN_DIR" "$work/run"
 failures=0
 
 fail() {

@@ -7,6 +7,8 @@
 # evens out the single-pixel edge differences that another CPU's llvmpipe code produces.
 reference_frame_size=256x192
 
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/run_folder.sh"
+
 # Draws the frames at the comma-separated flight times $2 into the directory $1 (created), with
 # MESA_DEBUG=1 so that every GL error is printed; the bench's output goes to $1/bench.log. Runs in
 # a directory of symbolic links to the run directory's data, so that log.txt stays private.
@@ -17,14 +19,14 @@ draw_frames() {
   mkdir -p "$out" || return 1
   out="$(cd "$out" && pwd)"
   work="$(mktemp -d "${TMPDIR:-/tmp}/tovrin-frames-XXXXXX")"
-  for entry in shaders textures models sounds camera.txt; do
+  for entry in "${run_folder_data_entries[@]}"; do
     if [ ! -e "$TOVRIN_RUN_DIR/$entry" ]; then
       echo "draw_frames: $TOVRIN_RUN_DIR has no $entry" >&2
       rm -rf "$work"
       return 1
     fi
-    ln -s "$TOVRIN_RUN_DIR/$entry" "$work/$entry"
   done
+  link_run_folder "$TOVRIN_RUN_DIR" "$work"
   (cd "$work" && MESA_DEBUG=1 "$TOVRIN_BENCH" --times "$times" --shots "$times" --no-floors --out "$out" \
      > "$out/bench.log" 2>&1)
   status=$?

@@ -99,24 +99,46 @@ INSTANTIATE_TEST_SUITE_P(
                     "disk"}),
     [](const ::testing::TestParamInfo<FullDiskRow>& row) { return std::string(row.param.name); });
 
-// The renderer's own Xvfb killed mid-render: one line instead of Xlib's, exit 1, nothing left.
-TEST(LostDisplayGLTest, RemovesTheUnfinishedVideoAndSaysSo)
+// The renderer's own Xvfb gone mid-render: one line instead of Xlib's, nothing left. Killed alone,
+// the display is the cause; stopped together with the renderer (scancel, a time limit: a scheduler
+// signals every process of the job, the Xvfb often first), the stop is.
+struct LostDisplayRow {
+    const char* name;
+    int signal;
+    bool rendererToo;
+    int exitStatus;
+    const char* line; // before "; removed the unfinished ..."
+};
+
+class LostDisplayGLTest : public ::testing::TestWithParam<LostDisplayRow> {};
+
+TEST_P(LostDisplayGLTest, RemovesTheUnfinishedVideoAndSaysWhy)
 {
     render_test::linkRunDirectory();
     render_test::RunSettings settings;
     settings.withoutDisplay = true;
     settings.signalAfterFrames = 2;
-    settings.signal = SIGKILL;
+    settings.signal = GetParam().signal;
     settings.signalTheDisplay = true;
+    settings.signalTheRendererToo = GetParam().rendererToo;
     const render_test::RunResult run = render_test::runRender(
         {"--from", "0", "--to", "4", "--fps", "5", "--size", "320x240", "--out", "lost.mp4"}, settings);
 
-    EXPECT_EQ(run.exitStatus, 1) << run.errorOutput;
-    const std::regex lostLine(R"(tovrin-render: lost the connection to the display :\d+; removed the unfinished )"
-                              R"(lost\.mp4\.[a-z0-9]{6}\.partial, lost\.mp4 was not written\n)");
+    EXPECT_EQ(run.exitStatus, GetParam().exitStatus) << run.errorOutput;
+    const std::regex lostLine(std::string("tovrin-render: ") + GetParam().line +
+                              R"(; removed the unfinished lost\.mp4\.[a-z0-9]{6}\.partial, lost\.mp4 was not written\n)");
     EXPECT_TRUE(std::regex_search(run.errorOutput, lostLine)) << run.errorOutput;
+    EXPECT_EQ(run.errorOutput.find("lost the connection") != std::string::npos, !GetParam().rendererToo)
+        << run.errorOutput;
     EXPECT_EQ(render_test::namesStartingWith(".", "lost.mp4"), std::vector<std::string>());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, LostDisplayGLTest,
+    ::testing::Values(LostDisplayRow{"DisplayKilled", SIGKILL, false, 1, R"(lost the connection to the display :\d+)"},
+                      LostDisplayRow{"JobStopped", SIGTERM, true, 128 + SIGTERM,
+                                     R"(stopped by SIGTERM( after \d+ of 20 frames)?)"}),
+    [](const ::testing::TestParamInfo<LostDisplayRow>& row) { return std::string(row.param.name); });
 
 // Two renders to one --out at once: each writes its own temporary file, both finish, and the
 // name holds one complete video (whichever finished last), with no temporary file beside it.

@@ -141,7 +141,7 @@ RunResult finishRender(const RenderProcess& process)
         } else if (framesReported(tovrin_test::readFile(process.errorFile)) >= settings.signalAfterFrames) {
             if (settings.signalTheDisplay)
                 killChildrenNamed(process.id, "Xvfb", settings.signal);
-            else
+            if (!settings.signalTheDisplay || settings.signalTheRendererToo)
                 kill(process.id, settings.signal);
             signalled = true;
         } else {

@@ -26,6 +26,7 @@ struct RunSettings {
     bool signalTheDisplay = false;  // send it to the renderer's own Xvfb instead of the renderer
     bool signalWhileTheDisplayStarts = false; // send it as soon as the renderer's own Xvfb runs
     std::string path;               // replaces PATH when set (where the renderer looks for Xvfb)
+    bool signalTheRendererToo = false; // and then to the renderer, as a scheduler stops a whole job
 };
 
 // A run that was started and not yet waited for.
