@@ -3,15 +3,15 @@
 
 #include <algorithm>
 
-ConstantSpeedClock::ConstantSpeedClock(const FlightCurve& eye, double first, double last) : first(first), last(last)
+ConstantSpeedClock::ConstantSpeedClock(const std::function<FlightPoint(double)>& eye, double first, double last) : first(first), last(last)
 {
     const int steps = std::max(1000, static_cast<int>((last - first) * 1000.0));
-    FlightPoint previous = eye.at(first);
+    FlightPoint previous = eye(first);
     times.push_back(first);
     distances.push_back(0.0);
     for (int k = 1; k <= steps; ++k) {
         const double time = first + (last - first) * k / steps;
-        const FlightPoint point = eye.at(time);
+        const FlightPoint point = eye(time);
         times.push_back(time);
         distances.push_back(distances.back() + length(point - previous));
         previous = point;

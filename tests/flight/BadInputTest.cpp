@@ -1,6 +1,6 @@
 // tovrin-flight on bad input: one row per mistake in a key file, a recording or an output. Each
 // gets exactly one line on standard error naming the file (and line), exit status 2, and
-// nothing written: neither the flight nor the map nor a temporary file.
+// nothing written: neither the flight nor the map nor the profile nor a temporary file.
 #include "FlightRun.h"
 
 #include "support/TestPaths.h"
@@ -70,6 +70,30 @@ const BadInput rows[] = {
      "tovrin-flight: --map-size needs a whole number of pixels from 100 to 8192, not 50 (tovrin-flight --help tells the options)\n"},
     {"MapIsAFolder", good, {"keys.txt", "--map", "out/folder"},
      "tovrin-flight: cannot write out/folder: it is not a regular file\n"},
+    {"MapAsJpeg", good, {"keys.txt", "--map", "out/map.jpg"},
+     "tovrin-flight: --map out/map.jpg: the map can be written as .png, .svg or .pdf (tovrin-flight --help tells the options)\n"},
+    {"ProfileAsGif", good, {"keys.txt", "--profile", "out/speed.GIF"},
+     "tovrin-flight: --profile out/speed.GIF: the profile can be written as .png, .svg or .pdf (tovrin-flight --help tells the options)\n"},
+    {"ProfileOverTheMap", good, {"keys.txt", "--map", "out/p.svg", "--profile", "out/p.svg"},
+     "tovrin-flight: the profile and the map cannot both be out/p.svg (tovrin-flight --help tells the options)\n"},
+    {"HoldNotANumber", good + "3 12.5 4 30 yaw 180 0 hold long\n", {},
+     "tovrin-flight: keys.txt:3: hold needs seconds (0 or more), not 'long'\n"},
+    {"HoldNegative", good + "3 12.5 4 30 at 12.5 1 12.5 hold -1\n", {},
+     "tovrin-flight: keys.txt:3: hold needs seconds (0 or more), not '-1'\n"},
+    {"HoldWithoutSeconds", good + "3 12.5 4 30 yaw 180 0 ease in hold\n4 12.5 4 28 yaw 180 0\n", {},
+     "tovrin-flight: keys.txt:3: hold needs seconds (0 or more)\n"},
+    {"EaseUnknown", "0 12.5 4 40 yaw 180 0 ease sideways\n" + good, {},
+     "tovrin-flight: keys.txt:1: ease needs in, out or both, not 'sideways'\n"},
+    {"TwoEases", "0 12.5 4 40 yaw 180 0 linear ease out\n" + good, {},
+     "tovrin-flight: keys.txt:1: one ease a key ('ease' after another)\n"},
+    {"HoldTwice", "0 12.5 4 40 yaw 180 0 hold 1 hold 2\n" + good, {},
+     "tovrin-flight: keys.txt:1: hold given twice\n"},
+    {"WordAfterTiming", "0 12.5 4 40 yaw 180 0 hold 1 slowly\n" + good, {},
+     "tovrin-flight: keys.txt:1: 'slowly' after the pose: expected hold SECONDS, ease in|out|both or linear\n"},
+    {"EaseOnTheLastKey", good + "# the end\n3 12.5 4 30 yaw 180 0 ease out\n", {},
+     "tovrin-flight: keys.txt:4: the last key has no stretch after it to ease\n"},
+    {"HoldsTooLong", good + "3 12.5 4 30 yaw 180 0 hold 1e9\n", {},
+     "tovrin-flight: keys.txt: 1e+09 s at 100 a second would be 100000000302 samples; at most 10000000\n"},
 };
 
 void PrintTo(const BadInput& row, std::ostream* out)
@@ -88,15 +112,18 @@ TEST_P(BadInputTest, OneLineExitStatusTwoAndNothingWritten)
     if (arguments.empty())
         arguments.push_back("keys.txt");
     // Unless the row names its own, the outputs go into out/.
-    bool namesFlight = false, namesMap = false;
+    bool namesFlight = false, namesMap = false, namesProfile = false;
     for (const std::string& word : arguments) {
         namesFlight = namesFlight || word == "--out";
         namesMap = namesMap || word == "--map";
+        namesProfile = namesProfile || word == "--profile";
     }
     if (!namesFlight)
         arguments.insert(arguments.end(), {"--out", "out/flight.txt"});
     if (!namesMap)
         arguments.insert(arguments.end(), {"--map", "out/map.png"});
+    if (!namesProfile)
+        arguments.insert(arguments.end(), {"--profile", "out/profile.pdf"});
 
     const flight_test::FlightRunResult run = flight_test::runFlight(arguments);
 
