@@ -33,3 +33,18 @@ double ConstantSpeedClock::curveTime(double time) const
     const double part = span > 0.0 ? (wanted - distances[k - 1]) / span : 0.0;
     return times[k - 1] + part * (times[k] - times[k - 1]);
 }
+
+double ConstantSpeedClock::flightTime(double curveTime) const
+{
+    const double total = distances.back();
+    if (total <= 0.0)
+        return curveTime;
+    const size_t k = std::lower_bound(times.begin(), times.end(), curveTime) - times.begin();
+    if (k == 0)
+        return first;
+    if (k >= times.size())
+        return last;
+    const double part = (curveTime - times[k - 1]) / (times[k] - times[k - 1]);
+    const double distance = distances[k - 1] + part * (distances[k] - distances[k - 1]);
+    return first + (last - first) * distance / total;
+}

@@ -14,6 +14,8 @@ public:
     ConstantSpeedClock(const std::function<FlightPoint(double)>& eye, double first, double last);
     // The curve time for flight time `time` in [first, last]; `time` itself if the eye stands still.
     double curveTime(double time) const;
+    // The inverse: the flight time at which the eye reaches curve time `curveTime`.
+    double flightTime(double curveTime) const;
 
 private:
     double first, last;

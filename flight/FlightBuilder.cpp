@@ -59,17 +59,6 @@ void noteLift(FlightReport& report, bool& open, double time, double lift, double
 
 } // namespace
 
-std::vector<double> keyArrivals(const std::vector<FlightKey>& keys)
-{
-    std::vector<double> arrivals;
-    double held = 0.0;
-    for (const FlightKey& key : keys) {
-        arrivals.push_back(key.time + held);
-        held += key.hold;
-    }
-    return arrivals;
-}
-
 std::vector<FlightSample> buildFlight(const std::vector<FlightKey>& keys, const FlightSettings& settings,
                                       const GroundClearance* clearance, FlightReport* report)
 {
@@ -108,20 +97,29 @@ std::vector<FlightSample> buildFlight(const std::vector<FlightKey>& keys, const 
     if (settings.constantSpeed)
         clock = std::make_unique<ConstantSpeedClock>([&eye](double time) { return eye.at(time); }, first, last);
 
-    // Flight time to the keys' own time: the holds stand still and push what follows.
-    const std::vector<double> arrivals = keyArrivals(keys);
+    // Flight time to the moving clock's time: a hold stands still where the eye reaches its key
+    // and pushes what follows.
+    std::vector<double> reached;
+    for (double time : times)
+        reached.push_back(clock ? clock->flightTime(time) : time);
+    std::vector<double> arrivals;
+    double held = 0.0;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        arrivals.push_back(reached[k] + held);
+        held += keys[k].hold;
+    }
     const auto movingTime = [&](double time) {
         size_t k = 0;
         while (k + 1 < keys.size() && time >= arrivals[k + 1])
             ++k;
-        return std::max(times[k], time - (arrivals[k] - times[k]) - keys[k].hold);
+        return std::max(reached[k], time - (arrivals[k] - reached[k]) - keys[k].hold);
     };
-    const bool holds = arrivals.back() + keys.back().hold > last;
+    const bool holds = held > 0.0;
 
     FlightReport local;
     FlightReport& notes = report != nullptr ? *report : local;
     notes = FlightReport{};
-    std::vector<FlightSample> samples = sampleFlight(first, arrivals.back() + keys.back().hold, settings.rate,
+    std::vector<FlightSample> samples = sampleFlight(first, last + held, settings.rate,
         [&](double time) {
             double curveTime = holds ? movingTime(time) : time;
             if (clock)
@@ -139,6 +137,7 @@ std::vector<FlightSample> buildFlight(const std::vector<FlightKey>& keys, const 
         },
         clearance, notes);
     notes.limitedKeys = eye.limitedKeys();
+    notes.arrivals = arrivals;
     return samples;
 }
 

@@ -26,6 +26,7 @@ struct FlightReport {
     std::vector<LiftStretch> lifts;  // every stretch the clearance lifted, in time order
     double pathLength = 0.0;         // length of the eye's path in world units
     std::vector<int> limitedKeys;    // keys whose speed the curve limited (see FlightCurve)
+    std::vector<double> arrivals;    // flight time at which the camera reaches each key
 };
 
 // The dense flight from keys (at least two, times increasing) at 1 / rate from the first key
@@ -35,9 +36,6 @@ struct FlightReport {
 // `clearance` may be null (no lift); `report` may be null.
 std::vector<FlightSample> buildFlight(const std::vector<FlightKey>& keys, const FlightSettings& settings,
                                       const GroundClearance* clearance, FlightReport* report);
-
-// The flight time at which the camera reaches each key: its own time plus the holds before it.
-std::vector<double> keyArrivals(const std::vector<FlightKey>& keys);
 
 // The samples of any flight: a pose (eye, and view in either form) for each time at 1 / rate
 // from `first`, and one on `last` if the rate misses it; lifted for clearance (may be null), the

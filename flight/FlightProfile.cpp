@@ -2,8 +2,6 @@
 // under the curves, the key lines over them.
 #include "FlightProfile.h"
 
-#include "FlightBuilder.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -89,7 +87,8 @@ std::vector<double> sampleSpeeds(const std::vector<FlightSample>& samples)
 }
 
 std::string drawFlightProfile(const std::vector<FlightSample>& samples, const std::vector<FlightKey>& keys,
-                              const GroundClearance& ground, DrawingFormat format, std::string& error)
+                              const std::vector<double>& arrivals, const GroundClearance& ground, DrawingFormat format,
+                              std::string& error)
 {
     std::vector<double> times, heights;
     for (const FlightSample& s : samples) {
@@ -103,7 +102,6 @@ std::string drawFlightProfile(const std::vector<FlightSample>& samples, const st
     spanOf(speed, speeds);
     spanOf(height, heights);
     const auto x = [&](double time) { return left + width * (time - first) / (last - first); };
-    const std::vector<double> arrivals = keyArrivals(keys);
 
     return drawToFile(format, kProfileWidth, kProfileHeight, "the profile", [&](cairo_t* cr) {
         cairo_set_source_rgb(cr, 1, 1, 1);

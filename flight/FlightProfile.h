@@ -19,7 +19,9 @@ constexpr unsigned char kProfileHoldColour[3] = {237, 230, 199};
 // time apart, one-sided at the ends.
 std::vector<double> sampleSpeeds(const std::vector<FlightSample>& samples);
 
-// The profile as the bytes of a file in `format`; `keys` are marked at their arrival in flight
-// time, numbered from 1 (none for a smoothed recording). Empty with the reason if Cairo fails.
+// The profile as the bytes of a file in `format`; `keys` are marked at `arrivals` (the flight
+// time each is reached, as the flight's report gives them), numbered from 1 (none for a fitted
+// recording). Empty with the reason if Cairo fails.
 std::string drawFlightProfile(const std::vector<FlightSample>& samples, const std::vector<FlightKey>& keys,
-                              const GroundClearance& ground, DrawingFormat format, std::string& error);
+                              const std::vector<double>& arrivals, const GroundClearance& ground, DrawingFormat format,
+                              std::string& error);

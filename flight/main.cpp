@@ -99,7 +99,9 @@ int main(int argc, char** argv)
     }
     // Samples are held in memory and written at once: a duration typed with a few digits too
     // many would otherwise end in an allocation failure.
-    const double end = keyArrivals(keys).back() + keys.back().hold;
+    double end = keys.back().time;
+    for (const FlightKey& key : keys)
+        end += key.hold;
     const double sampleCount = (end - keys.front().time) * options.rate + 2;
     if (sampleCount > kMostSamples) {
         char reason[160];
@@ -148,7 +150,7 @@ int main(int argc, char** argv)
     }
     std::string profile;
     if (!options.profileFile.empty()) {
-        profile = drawFlightProfile(samples, keys, clearance, options.profileFormat, error);
+        profile = drawFlightProfile(samples, keys, notes.arrivals, clearance, options.profileFormat, error);
         if (profile.empty()) {
             say(error);
             return writeFailed;

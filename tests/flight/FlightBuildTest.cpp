@@ -114,9 +114,10 @@ TEST(FlightBuilder, AHoldKeepsThePoseAndMovesTheLaterKeys)
     std::vector<FlightKey> keys{angles(0, {0, 5, 0}, 90, 0), lookAt(2, {6, 5, 1}, {12, 3, 12}),
                                 angles(4, {12, 6, 0}, 180, -10)};
     keys[1].hold = 1.5;
-    const std::vector<FlightSample> samples = buildFlight(keys, FlightSettings{}, nullptr, nullptr);
+    FlightReport report;
+    const std::vector<FlightSample> samples = buildFlight(keys, FlightSettings{}, nullptr, &report);
     ASSERT_EQ(samples.size(), 551u);
-    EXPECT_EQ(keyArrivals(keys), (std::vector<double>{0, 2, 5.5}));
+    EXPECT_EQ(report.arrivals, (std::vector<double>{0, 2, 5.5}));
     const FlightSample& held = sampleAt(samples, 2.0);
     for (const FlightSample& s : samples) {
         if (s.time < 2.0 - 1e-9 || s.time > 3.5 + 1e-9)
@@ -152,8 +153,9 @@ TEST(FlightBuilder, SpeedOnlyJumpsBetweenTwoLinearStretches)
     keys[2].ease = KeyEase::EaseIn;
     keys[3].ease = KeyEase::Linear;
     keys[4].ease = KeyEase::Linear;
-    const std::vector<FlightSample> samples = buildFlight(keys, FlightSettings{}, nullptr, nullptr);
-    const double corner = keyArrivals(keys)[4];
+    FlightReport report;
+    const std::vector<FlightSample> samples = buildFlight(keys, FlightSettings{}, nullptr, &report);
+    const double corner = report.arrivals[4];
     double largestJump = 0.0;
     for (size_t k = 2; k < samples.size(); ++k) {
         const auto step = [&](size_t i) {
@@ -170,6 +172,28 @@ TEST(FlightBuilder, SpeedOnlyJumpsBetweenTwoLinearStretches)
     }
     // A speed of a few units a second changing smoothly moves by well under 0.1 per 0.01 s.
     EXPECT_LT(largestJump, 0.1);
+}
+
+TEST(FlightBuilder, AtConstantSpeedAHoldStaysOnItsKey)
+{
+    // Re-timed to one speed the eye reaches key 2 after 1 of 31 units, at 5/31 s: the hold
+    // starts there, on the key's pose, not at the key's written time of 4 s.
+    std::vector<FlightKey> keys{angles(0, {0, 5, 0}, 90, 0), angles(4, {1, 5, 0}, 90, 0),
+                                angles(5, {31, 5, 0}, 90, 0)};
+    keys[1].hold = 1.0;
+    FlightSettings settings;
+    settings.constantSpeed = true;
+    FlightReport report;
+    const std::vector<FlightSample> samples = buildFlight(keys, settings, nullptr, &report);
+    ASSERT_EQ(samples.size(), 601u);
+    EXPECT_NEAR(report.arrivals[1], 5.0 / 31.0, 1e-3);
+    EXPECT_NEAR(report.arrivals[2], 6.0, 1e-9);
+    for (const FlightSample& s : samples) {
+        if (s.time > report.arrivals[1] && s.time < report.arrivals[1] + 1.0) {
+            ASSERT_NEAR(s.x, 1.0, 1e-4) << "at " << s.time;
+        }
+    }
+    EXPECT_EQ(samples.back().x, 31.0f);
 }
 
 TEST(FlightBuilder, LiftsOverAHillAndSaysWhere)

@@ -148,10 +148,11 @@ TEST(FlightProfile, ShowsTheHoldAndTheHeightWhereTheyHappen)
         keys[k].yaw = 90.0;
     }
     keys[1].hold = 2.0;
-    const std::vector<FlightSample> samples = buildFlight(keys, FlightSettings{}, nullptr, nullptr);
+    FlightReport report;
+    const std::vector<FlightSample> samples = buildFlight(keys, FlightSettings{}, nullptr, &report);
     const GroundClearance flat([](float, float) { return 0.5f; });
     std::string error;
-    const DecodedMap profile(drawFlightProfile(samples, keys, flat, DrawingFormat::Png, error));
+    const DecodedMap profile(drawFlightProfile(samples, keys, report.arrivals, flat, DrawingFormat::Png, error));
     ASSERT_TRUE(profile.ok()) << error;
     ASSERT_EQ(profile.width(), kProfileWidth);
     ASSERT_EQ(profile.height(), kProfileHeight);
