@@ -21,7 +21,14 @@ struct RenderOptions {
     int segmentCount = 0;                  // N
     std::string segmentsDirectory = "segments"; // where --segment writes and --join reads
     bool joinAsked = false;                // --join: make one video of the segments
+    bool sizeGiven = false;                // --size was given (a storyboard's frames are small otherwise)
+    std::string storyboardFile;            // --storyboard: one sheet of frames instead of a video
+    double every = 5.0;                    // --every: seconds of flight between a storyboard's frames
+    std::string keysFile;                  // --keys: the key file whose keys the storyboard numbers
 };
+
+// A storyboard's frame size unless --size is given.
+const int storyboardWidth = 256, storyboardHeight = 192;
 
 // Most frames one render takes: frame files have six digits, and at 30 fps this is over 9 hours
 // of flight (about 11 days of drawing on llvmpipe). Frames are counted in 64 bits.
