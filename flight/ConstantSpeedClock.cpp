@@ -3,15 +3,15 @@
 
 #include <algorithm>
 
-ConstantSpeedClock::ConstantSpeedClock(const FlightCurve& eye, double first, double last) : first(first), last(last)
+ConstantSpeedClock::ConstantSpeedClock(const std::function<FlightPoint(double)>& eye, double first, double last) : first(first), last(last)
 {
     const int steps = std::max(1000, static_cast<int>((last - first) * 1000.0));
-    FlightPoint previous = eye.at(first);
+    FlightPoint previous = eye(first);
     times.push_back(first);
     distances.push_back(0.0);
     for (int k = 1; k <= steps; ++k) {
         const double time = first + (last - first) * k / steps;
-        const FlightPoint point = eye.at(time);
+        const FlightPoint point = eye(time);
         times.push_back(time);
         distances.push_back(distances.back() + length(point - previous));
         previous = point;
@@ -32,4 +32,19 @@ double ConstantSpeedClock::curveTime(double time) const
     const double span = distances[k] - distances[k - 1];
     const double part = span > 0.0 ? (wanted - distances[k - 1]) / span : 0.0;
     return times[k - 1] + part * (times[k] - times[k - 1]);
+}
+
+double ConstantSpeedClock::flightTime(double curveTime) const
+{
+    const double total = distances.back();
+    if (total <= 0.0)
+        return curveTime;
+    const size_t k = std::lower_bound(times.begin(), times.end(), curveTime) - times.begin();
+    if (k == 0)
+        return first;
+    if (k >= times.size())
+        return last;
+    const double part = (curveTime - times[k - 1]) / (times[k] - times[k - 1]);
+    const double distance = distances[k - 1] + part * (distances[k] - distances[k - 1]);
+    return first + (last - first) * distance / total;
 }

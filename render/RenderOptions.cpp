@@ -106,12 +106,16 @@ const char* renderUsage()
            "                    auto/N takes K from SLURM_ARRAY_TASK_ID; a finished one is not rendered again\n"
            "  --segments-dir DIR  the segments folder (default segments)\n"
            "  --join DIR        join the segments in DIR into --out, adding the soundtrack\n"
+           "  --storyboard FILE.png  instead of a video, one sheet of small frames (--size, default 256x192)\n"
+           "                    every --every SECONDS (default 5) from --from to --to, each with its time under it\n"
+           "  --keys FILE       with --storyboard: number the keys of this key file under the frames they fall on\n"
            "Without a display it starts a private Xvfb of its own.\n";
 }
 
 bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error)
 {
     bool outputGiven = false;
+    std::string storyboardOption;  // --every or --keys, which mean nothing without --storyboard
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help" || option == "-h") {
@@ -132,7 +136,8 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         }
         if (option != "--flight" && option != "--out" && option != "--frames-dir" && option != "--fps" &&
             option != "--from" && option != "--to" && option != "--size" && option != "--segment" &&
-            option != "--segments-dir" && option != "--join") {
+            option != "--segments-dir" && option != "--join" && option != "--storyboard" && option != "--every" &&
+            option != "--keys") {
             error = "unknown option " + option;
             return false;
         }
@@ -160,6 +165,19 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         } else if (option == "--size") {
             if (!parseSizeOption(value, options, error))
                 return false;
+            options.sizeGiven = true;
+        } else if (option == "--storyboard") {
+            options.storyboardFile = value;
+        } else if (option == "--keys") {
+            options.keysFile = value;
+            storyboardOption = option;
+        } else if (option == "--every") {
+            storyboardOption = option;
+            if (!parseNumber(value, number) || number <= 0.0) {
+                error = "--every needs a number of seconds above 0, not " + value;
+                return false;
+            }
+            options.every = number;
         } else if (option == "--segment") {
             if (!parseSegment(value, options, error))
                 return false;
@@ -174,6 +192,27 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
             (option == "--from" ? options.from : options.to) = number;
             options.toGiven = options.toGiven || option == "--to";
         }
+    }
+    if (!options.storyboardFile.empty()) {
+        const std::string name = options.storyboardFile;
+        if (name.size() < 4 || (name.compare(name.size() - 4, 4, ".png") != 0 && name.compare(name.size() - 4, 4, ".PNG") != 0)) {
+            error = "--storyboard " + name + ": the storyboard is written as a PNG (FILE.png)";
+            return false;
+        }
+        if (outputGiven || !options.framesDirectory.empty() || options.segmentIndex >= 0 || options.joinAsked) {
+            error = "--storyboard draws one sheet; it goes with neither --out, --frames-dir, --segment nor --join";
+            return false;
+        }
+        options.outputFile.clear();
+        if (!options.sizeGiven) {
+            options.width = storyboardWidth;
+            options.height = storyboardHeight;
+        }
+        return true;
+    }
+    if (!storyboardOption.empty()) {
+        error = storyboardOption + " goes with --storyboard";
+        return false;
     }
     if (options.segmentIndex >= 0 && (options.joinAsked || !options.framesDirectory.empty() || outputGiven)) {
         error = "--segment writes its video into the segments folder; it goes with neither --out, --frames-dir nor --join";

@@ -30,7 +30,14 @@ struct RenderOptions {
     // (those before a bad line with stopAtBadLine) and the digest of the file's bytes.
     std::shared_ptr<const std::vector<FlightSample>> flight;
     std::string flightDigest;
+    bool sizeGiven = false;                // --size was given (a storyboard's frames are small otherwise)
+    std::string storyboardFile;            // --storyboard: one sheet of frames instead of a video
+    double every = 5.0;                    // --every: seconds of flight between a storyboard's frames
+    std::string keysFile;                  // --keys: the key file whose keys the storyboard numbers
 };
+
+// A storyboard's frame size unless --size is given.
+const int storyboardWidth = 256, storyboardHeight = 192;
 
 // Most segments of one render: four digits in the segment's file name.
 const long long maxSegments = 9999;

@@ -1,6 +1,7 @@
-// tovrin-render: renders a flight to a video file. Checks every input first, starts Tovrin
-// exactly as the program does (SteppedReplay) on a private Xvfb when there is no display, then
-// draws frame k at flight time from + k / fps on the held clock and encodes what the window shows.
+// tovrin-render: renders a flight to a video file (or a storyboard sheet). Checks every input
+// first, starts Tovrin exactly as the program does (SteppedReplay) on a private Xvfb when there is
+// no display, then draws frame k at flight time from + k / fps on the held clock and encodes what
+// the window shows.
 #include "DisplayLoss.h"
 #include "FramesFolder.h"
 #include "GuardedRender.h"
@@ -11,8 +12,12 @@
 #include "SegmentRun.h"
 #include "Soundtrack.h"
 #include "StopRequest.h"
+#include "Storyboard.h"
 #include "VideoFile.h"
 #include "VideoFormat.h"
+
+#include "FlightBuilder.h"
+#include "KeyFile.h"
 
 #include "app/SteppedReplay.h"
 #include "app/WindowImage.h"
@@ -140,10 +145,8 @@ void sayWhatWasDone(const RenderOptions& options, long long total, double second
         say("wrote " + std::to_string(total) + (total == 1 ? " frame" : " frames") + " into " + options.framesDirectory);
 }
 
-// The render itself, once every input has been checked; returns the exit status. `output` is
-// the video's names (null without a video). With a `segment` it draws only the segment's frames
-// and labels the file; frame numbers in messages count within it.
-int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundtrack, const SegmentPlan* segment)
+// The replay of the flight at the asked size, with the video's aspect.
+ReplaySettings replaySettings(const RenderOptions& options)
 {
     ReplaySettings settings;
     settings.width = options.width;
@@ -151,7 +154,22 @@ int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundt
     settings.flightFile = options.flightFile;
     settings.flightSamples = options.flight; // read once by checkFlight
     settings.videoProjection = true;
-    SteppedReplay replay(settings);
+    return settings;
+}
+
+// Starts `display`, a private Xvfb, when there is no display to draw on; false with the reason.
+bool displayReady(PrivateDisplay& display, const RenderOptions& options, std::string& error)
+{
+    const char* currentDisplay = std::getenv("DISPLAY");
+    return (currentDisplay != nullptr && *currentDisplay != '\0') || display.start(options.width, options.height, error);
+}
+
+// The render itself, once every input has been checked; returns the exit status. `output` is
+// the video's names (null without a video), `video` its encoder. With a `segment` it draws only
+// the segment's frames and labels the file; frame numbers in messages count within it.
+int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundtrack, const SegmentPlan* segment)
+{
+    SteppedReplay replay(replaySettings(options));
 
     VideoFile video;
     std::string error;
@@ -186,6 +204,78 @@ int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundt
     return EXIT_SUCCESS;
 }
 
+// A storyboard: the frames of `times` drawn small and laid out on one sheet, captioned with their
+// time and `notes`; returns the exit status.
+int drawStoryboard(const RenderOptions& options, const std::vector<double>& times, const std::vector<std::string>& notes)
+{
+    SteppedReplay replay(replaySettings(options));
+    Storyboard sheet(options.width, options.height, int(times.size()));
+    RenderProgress progress(static_cast<long long>(times.size()), isatty(STDERR_FILENO) != 0);
+    for (size_t k = 0; k < times.size(); ++k) {
+        if (stopSignal() != 0) {
+            say(std::string("stopped by ") + stopSignalName(stopSignal()) + " after " + std::to_string(k) + " of " +
+                std::to_string(times.size()) + " frames; " + options.storyboardFile + " was not written");
+            return 128 + stopSignal();
+        }
+        if (!replay.windowOpen()) {
+            say("the window was closed after " + std::to_string(k) + " frames");
+            return renderFailed;
+        }
+        sheet.place(int(k), times[k], replay.drawAndReadFrameAt(times[k]), notes[k]);
+        progress.frameDone(static_cast<long long>(k) + 1);
+    }
+    progress.finish();
+    std::string error;
+    if (!sheet.write(options.storyboardFile, error)) {
+        say(error);
+        return renderFailed;
+    }
+    char summary[200];
+    std::snprintf(summary, sizeof summary, "wrote %s: %zu frames of %dx%d, every %g s from %g to %g s, in %.1f s",
+                  options.storyboardFile.c_str(), times.size(), options.width, options.height, options.every,
+                  options.from, options.to, progress.elapsedSeconds());
+    say(summary);
+    return EXIT_SUCCESS;
+}
+
+// The storyboard's checks (its frames, its keys, the sheet's name), then the display and the
+// drawing; returns the exit status.
+int storyboardCommand(const RenderOptions& options)
+{
+    const std::vector<double> times = Storyboard::times(options.from, options.to, options.every);
+    if (times.size() > size_t(Storyboard::kMostFrames)) {
+        char every[32];
+        std::snprintf(every, sizeof every, "%g", options.every);
+        say(std::string("--every ") + every + " gives more than " + std::to_string(Storyboard::kMostFrames) +
+            " frames; a larger --every, or --from and --to, make fewer");
+        return badInput;
+    }
+    std::string error;
+    std::vector<double> arrivals;
+    if (!options.keysFile.empty()) {
+        std::vector<FlightKey> keys;
+        if (!readKeyFile(options.keysFile, keys, error)) {
+            say(error);
+            return badInput;
+        }
+        FlightReport report;
+        buildFlight(keys, FlightSettings{}, nullptr, &report);
+        arrivals = report.arrivals;
+    }
+    if (!canReplace(options.storyboardFile, error)) {
+        say(error);
+        return badInput;
+    }
+    catchStopSignals();
+    PrivateDisplay display;
+    if (!displayReady(display, options, error)) {
+        say(error);
+        return renderFailed;
+    }
+    const std::vector<std::string> notes = keyNotes(times, arrivals);
+    return guardedRender([&] { return drawStoryboard(options, times, notes); }, nullptr, renderFailed);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -212,6 +302,8 @@ int main(int argc, char** argv)
         say(error);
         return badInput;
     }
+    if (!options.storyboardFile.empty())
+        return storyboardCommand(options);
     SegmentPlan segmentPlan;
     if (options.segmentIndex >= 0) {
         if (!planSegment(options, segmentPlan, error)) {
@@ -262,8 +354,7 @@ int main(int argc, char** argv)
         say("logging to " + logName + ", as another render holds render_log.txt or it is a link");
 
     PrivateDisplay display;
-    const char* currentDisplay = std::getenv("DISPLAY");
-    if ((currentDisplay == nullptr || *currentDisplay == '\0') && !display.start(options.width, options.height, error)) {
+    if (!displayReady(display, options, error)) {
         if (stopSignal() != 0)
             return stopped(stopSignal(), " while Xvfb started", output.get());
         say(error);

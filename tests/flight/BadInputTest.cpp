@@ -1,6 +1,6 @@
 // tovrin-flight on bad input: one row per mistake in a key file, a recording or an output. Each
 // gets exactly one line on standard error naming the file (and line), exit status 2, and
-// nothing written: neither the flight nor the map nor a temporary file.
+// nothing written: neither the flight nor the map nor the profile nor a temporary file.
 #include "FlightRun.h"
 
 #include "support/TestPaths.h"
@@ -60,8 +60,8 @@ const BadInput rows[] = {
      "tovrin-flight: rec.txt:3: the time 0.4 is before the time 0.5 of line 2\n"},
     {"FlightIsAFolder", good, {"keys.txt", "--out", "out/folder"}, "tovrin-flight: cannot write out/folder: it is a folder\n"},
     // A file nobody may write was made read-only on purpose: refused for root too.
-    {"FlightIsReadOnly", good, {"keys.txt", "--out", "out/kept.txt"},
-     "tovrin-flight: cannot write out/kept.txt: the file exists and is read-only\n"},
+    {"FlightIsReadOnly", good, {"keys.txt", "--out", "out/kept"},
+     "tovrin-flight: cannot write out/kept: the file exists and is read-only\n"},
     {"FlightIsADevice", good, {"keys.txt", "--out", "/dev/null"},
      "tovrin-flight: cannot write /dev/null: it is not a regular file\n"},
     {"FlightFolderMissing", good, {"keys.txt", "--out", "nowhere/flight.txt"},
@@ -71,8 +71,32 @@ const BadInput rows[] = {
     {"MapTooSmall", good, {"keys.txt", "--map-size", "50"},
      "tovrin-flight: --map-size needs a whole number of pixels from 100 to 8192, not 50 (tovrin-flight --help tells the options)\n"},
     {"MapIsAFolder", good, {"keys.txt", "--map", "out/folder"}, "tovrin-flight: cannot write out/folder: it is a folder\n"},
-    {"MapIsReadOnly", good, {"keys.txt", "--map", "out/kept.txt"},
-     "tovrin-flight: cannot write out/kept.txt: the file exists and is read-only\n"},
+    {"MapIsReadOnly", good, {"keys.txt", "--map", "out/kept"},
+     "tovrin-flight: cannot write out/kept: the file exists and is read-only\n"},
+    {"MapAsJpeg", good, {"keys.txt", "--map", "out/map.jpg"},
+     "tovrin-flight: --map out/map.jpg: the map can be written as .png, .svg or .pdf (tovrin-flight --help tells the options)\n"},
+    {"ProfileAsGif", good, {"keys.txt", "--profile", "out/speed.GIF"},
+     "tovrin-flight: --profile out/speed.GIF: the profile can be written as .png, .svg or .pdf (tovrin-flight --help tells the options)\n"},
+    {"ProfileOverTheMap", good, {"keys.txt", "--map", "out/p.svg", "--profile", "out/p.svg"},
+     "tovrin-flight: the profile and the map cannot both be out/p.svg (tovrin-flight --help tells the options)\n"},
+    {"HoldNotANumber", good + "3 12.5 4 30 yaw 180 0 hold long\n", {},
+     "tovrin-flight: keys.txt:3: hold needs seconds (0 or more), not 'long'\n"},
+    {"HoldNegative", good + "3 12.5 4 30 at 12.5 1 12.5 hold -1\n", {},
+     "tovrin-flight: keys.txt:3: hold needs seconds (0 or more), not '-1'\n"},
+    {"HoldWithoutSeconds", good + "3 12.5 4 30 yaw 180 0 ease in hold\n4 12.5 4 28 yaw 180 0\n", {},
+     "tovrin-flight: keys.txt:3: hold needs seconds (0 or more)\n"},
+    {"EaseUnknown", "0 12.5 4 40 yaw 180 0 ease sideways\n" + good, {},
+     "tovrin-flight: keys.txt:1: ease needs in, out or both, not 'sideways'\n"},
+    {"TwoEases", "0 12.5 4 40 yaw 180 0 linear ease out\n" + good, {},
+     "tovrin-flight: keys.txt:1: one ease a key ('ease' after another)\n"},
+    {"HoldTwice", "0 12.5 4 40 yaw 180 0 hold 1 hold 2\n" + good, {},
+     "tovrin-flight: keys.txt:1: hold given twice\n"},
+    {"WordAfterTiming", "0 12.5 4 40 yaw 180 0 hold 1 slowly\n" + good, {},
+     "tovrin-flight: keys.txt:1: 'slowly' after the pose: expected hold SECONDS, ease in|out|both or linear\n"},
+    {"EaseOnTheLastKey", good + "# the end\n3 12.5 4 30 yaw 180 0 ease out\n", {},
+     "tovrin-flight: keys.txt:4: the last key has no stretch after it to ease\n"},
+    {"HoldsTooLong", good + "3 12.5 4 30 yaw 180 0 hold 1e9\n", {},
+     "tovrin-flight: keys.txt: 1e+09 s at 100 a second would be 100000000302 samples; at most 10000000\n"},
 };
 
 void PrintTo(const BadInput& row, std::ostream* out)
@@ -87,29 +111,32 @@ TEST_P(BadInputTest, OneLineExitStatusTwoAndNothingWritten)
     tovrin_test::writeFile("keys.txt", GetParam().keys);
     tovrin_test::writeFile("rec.txt", GetParam().keys);
     std::filesystem::create_directories("out/folder");
-    tovrin_test::writeFile("out/kept.txt", "an earlier flight");
-    std::filesystem::permissions("out/kept.txt", std::filesystem::perms::owner_read);
+    tovrin_test::writeFile("out/kept", "an earlier flight");
+    std::filesystem::permissions("out/kept", std::filesystem::perms::owner_read);
     std::vector<std::string> arguments = GetParam().arguments;
     if (arguments.empty())
         arguments.push_back("keys.txt");
     // Unless the row names its own, the outputs go into out/.
-    bool namesFlight = false, namesMap = false;
+    bool namesFlight = false, namesMap = false, namesProfile = false;
     for (const std::string& word : arguments) {
         namesFlight = namesFlight || word == "--out";
         namesMap = namesMap || word == "--map";
+        namesProfile = namesProfile || word == "--profile";
     }
     if (!namesFlight)
         arguments.insert(arguments.end(), {"--out", "out/flight.txt"});
     if (!namesMap)
         arguments.insert(arguments.end(), {"--map", "out/map.png"});
+    if (!namesProfile)
+        arguments.insert(arguments.end(), {"--profile", "out/profile.pdf"});
 
     const flight_test::FlightRunResult run = flight_test::runFlight(arguments);
 
     EXPECT_EQ(run.errorOutput, GetParam().message);
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_EQ(flight_test::filesIn("out"), (std::vector<std::string>{"folder", "kept.txt"}));
-    EXPECT_EQ(tovrin_test::readFile("out/kept.txt"), "an earlier flight");
+    EXPECT_EQ(flight_test::filesIn("out"), (std::vector<std::string>{"folder", "kept"}));
+    EXPECT_EQ(tovrin_test::readFile("out/kept"), "an earlier flight");
     EXPECT_TRUE(std::filesystem::is_empty("out/folder"));
     EXPECT_EQ(flight_test::filesIn("."), (std::vector<std::string>{"keys.txt", "out", "rec.txt"}));
 }
