@@ -54,3 +54,59 @@ psnr_at() {
     compare -metric PSNR psnr_a.png psnr_b.png null: 2>&1
   rm -f psnr_a.png psnr_b.png
 }
+
+# ---- a frame of one held time -------------------------------------------------------------------
+# The light, the clouds and the waves move with the program's clock, which no run can hold: the
+# picture a frame shows is compared with the renderer's picture of the same pose at the same clock
+# time, drawn on its held clock. The clock starts at 0 when the window library starts, right after
+# the logger creates log.txt; in free flight every frame appends its sample (clock time since F5)
+# to camera_recorded.txt as it begins.
+
+# Waits (up to 120 s) until the program begins a frame and stops it (SIGSTOP) at once, so that the
+# window holds the frame before, whatever a screenshot costs; sets held_frame_clock to that frame's
+# clock time (within the 20 ms of the watch) and its start. tovrin_resume lets the program go on.
+hold_the_shown_frame() {
+  local lines zero watched now start=$SECONDS
+  lines=$(wc -l < camera_recorded.txt)
+  zero=$(stat -c %.6Y log.txt)
+  watched=$EPOCHREALTIME
+  while ((SECONDS - start < 120)); do
+    now=$EPOCHREALTIME
+    if [ "$(wc -l < camera_recorded.txt)" -gt "$lines" ]; then
+      kill -STOP "$tovrin_pid"
+      # The new sample began between the last two looks; the frame shown is the one before it.
+      held_frame_clock=$(tail -n 2 camera_recorded.txt |
+        awk -v began="$(awk -v a="$watched" -v b="$now" -v z="$zero" 'BEGIN { print (a + b) / 2 - z }')" \
+          'NR == 1 { shown = $1 } NR == 2 { printf "%.3f", began - ($1 - shown) }')
+      echo "held the frame of clock time $held_frame_clock s"
+      return 0
+    fi
+    watched=$now
+    sleep 0.02
+  done
+  fail "no frame began within 120 s"
+  return 1
+}
+
+tovrin_resume() {
+  kill -CONT "$tovrin_pid"
+}
+
+# The best PSNR (dB) at $3 (WxH) of picture $1 against the renderer's pictures of the opening pose
+# held in camera.txt, at clock times from $2 on over a second, every quarter second (the frame
+# takes its clock readings as it is drawn, a moment after it begins). Drawn at 512 x 384: scaled to
+# 128 x 96, 47 dB from the same picture drawn at 1024 x 768, and four times quicker to draw.
+psnr_at_held_time() {
+  local picture="$1" from="$2" size="$3" best="" reference psnr
+  { head -n 1 camera.txt; awk '{ $1 = 100000; print; exit }' camera.txt; } > held_pose.txt
+  "$TOVRIN_RUN_DIR/tovrin-render" --flight held_pose.txt --frames-dir held_frames --from "$from" \
+    --to "$(awk -v t="$from" 'BEGIN { print t + 1 }')" --fps 4 --size 512x384 --no-audio > held_render.txt 2>&1 ||
+    { sed 's/^/    | /' held_render.txt >&2; fail "tovrin-render did not draw the held frames"; return 1; }
+  for reference in held_frames/frame_*.png; do
+    psnr=$(psnr_at "$picture" "$reference" "$size")
+    echo "  against $reference: $psnr dB" >&2
+    best=$(awk -v a="$best" -v b="$psnr" 'BEGIN { print (a == "" || b == "inf" || (a != "inf" && b + 0 > a + 0)) ? b : a }')
+  done
+  rm -rf held_frames held_pose.txt
+  echo "$best"
+}
