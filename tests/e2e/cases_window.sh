@@ -18,13 +18,15 @@ start_held_at_the_opening_pose() {
   setup_run_dir_copy
   head -n 1 camera.txt > opening_pose.txt && mv opening_pose.txt camera.txt
   start_tovrin
+  watch_the_clock_start
   wait_for_title "$fps_title" 180 || { wait_for_exit 5; return 1; }
   send_keys F5
   wait_for_lines camera_recorded.txt 1 || { quit_with_esc; return 1; }
 }
 
 # The least PSNR (dB) of the resized picture against the renderer's at the frame's clock time, both
-# scaled to 128 x 96. Measured at load 14: 29.4 dB at the frame's time (27.0 dB 1.5 s on). Faults
+# scaled to 128 x 96. Measured at load 14 to 25: 29.4 and 30.7 dB at the frame's time (27.0 dB 1.5 s
+# on); at load 35, where one frame's clock readings lie seconds apart, 22 to 24 dB. Faults
 # measured against the same picture: the whole window stretched 8.3, the picture upside down 10.3,
 # cropped to three quarters of its width 18.4 (of its height 19.5), mirrored 19.4, shifted by 17
 # pixels 20.0 (the bar and edge checks catch that too).
@@ -72,8 +74,8 @@ picture_follows_the_window() {
   # Its content: the renderer's picture of the same pose at the frame's clock time.
   convert resized.png -crop "$picture" +repage picture.png
   local psnr
-  psnr=$(psnr_at_held_time picture.png "$(awk -v t="$held_frame_clock" 'BEGIN { print t - 0.25 }')" 128x96)
-  echo "picture $picture against the renderer's at clock $held_frame_clock s: PSNR $psnr dB (both at 128x96)"
+  psnr=$(psnr_at_held_time picture.png 128x96)
+  echo "picture $picture against the renderer's from clock $held_clock_from to $held_clock_to s: PSNR $psnr dB (both at 128x96)"
   awk -v p="$psnr" -v floor="$picture_psnr_floor" 'BEGIN { exit !(p == "inf" || p + 0 >= floor) }' ||
     fail "the picture does not match the renderer's at the frame's clock time (PSNR $psnr dB, expected $picture_psnr_floor or more)"
   rm -f picture.png
