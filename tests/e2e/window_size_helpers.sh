@@ -77,7 +77,9 @@ watch_the_clock_start() {
 
 # Waits (up to 120 s) until the program begins a frame and stops it (SIGSTOP) at once, so that the
 # window holds the frame before, whatever a screenshot costs. Sets held_clock_from and
-# held_clock_to, the clock times that frame can have begun at. tovrin_resume lets it go on.
+# held_clock_to, the earliest clock time that frame can have begun at and the latest the next one
+# can have: the frame reads the clock while it is drawn, and a busy machine stretches its drawing
+# over seconds (the shadow pass is finished before the picture reads it). tovrin_resume lets it go on.
 hold_the_shown_frame() {
   local lines watched now start=$SECONDS
   lines=$(wc -l < camera_recorded.txt)
@@ -89,8 +91,8 @@ hold_the_shown_frame() {
       # The new sample began between the last two looks; the frame shown is the one before it.
       read -r held_clock_from held_clock_to < <(tail -n 2 camera_recorded.txt |
         awk -v watched="$watched" -v now="$now" -v earliest="$clock_zero_earliest" -v latest="$clock_zero_latest" \
-          'NR == 1 { shown = $1 } NR == 2 { printf "%.3f %.3f", watched - latest - ($1 - shown), now - earliest - ($1 - shown) }')
-      echo "held the frame begun at clock time $held_clock_from to $held_clock_to s"
+          'NR == 1 { shown = $1 } NR == 2 { printf "%.3f %.3f", watched - latest - ($1 - shown), now - earliest }')
+      echo "held the frame drawn between clock times $held_clock_from and $held_clock_to s"
       return 0
     fi
     watched=$now
@@ -106,16 +108,15 @@ tovrin_resume() {
 
 # The best PSNR (dB) at $2 (WxH) of picture $1 against the renderer's pictures of the opening pose
 # held in camera.txt, every half second from a second before held_clock_from (a sample seen late)
-# to a second past held_clock_to (the frame takes its clock readings as it is drawn, a moment after
-# it begins); half a second off costs less than a dB. Drawn at 256 x 192: quick, and at 128 x 96
-# as a picture drawn at 1024 x 768. At load 35 a frame takes 20 to 50 s and its clock readings lie
-# seconds apart (light, shadow, waves): no single time matches it as well (22 to 24 dB measured).
+# to held_clock_to; half a second off costs less than a dB. Drawn at 256 x 192: quick, and at
+# 128 x 96 as a picture drawn at 1024 x 768. At load 35 a frame takes 20 to 50 s and its clock
+# readings may lie seconds apart (light, shadow, waves): no single time then matches it as well.
 psnr_at_held_time() {
   local picture="$1" size="$2" best="" reference psnr
   { head -n 1 camera.txt; awk '{ $1 = 100000; print; exit }' camera.txt; } > held_pose.txt
   "$TOVRIN_RUN_DIR/tovrin-render" --flight held_pose.txt --frames-dir held_frames \
     --from "$(awk -v t="$held_clock_from" 'BEGIN { print (t > 1 ? t - 1 : 0) }')" \
-    --to "$(awk -v t="$held_clock_to" 'BEGIN { print t + 1 }')" --fps 2 --size 256x192 --no-audio > held_render.txt 2>&1 ||
+    --to "$held_clock_to" --fps 2 --size 256x192 --no-audio > held_render.txt 2>&1 ||
     { sed 's/^/    | /' held_render.txt >&2; fail "tovrin-render did not draw the held frames"; return 1; }
   for reference in held_frames/frame_*.png; do
     psnr=$(psnr_at "$picture" "$reference" "$size")
