@@ -25,8 +25,7 @@ start_held_at_the_opening_pose() {
 }
 
 # The least PSNR (dB) of the resized picture against the renderer's at the frame's clock time, both
-# scaled to 128 x 96. Measured at load 14 to 25: 29.4 and 30.7 dB at the frame's time (27.0 dB 1.5 s
-# on); at load 35, where one frame's clock readings lie seconds apart, 22 to 24 dB. Faults
+# scaled to 128 x 96. Measured: 29.4 dB at load 14, 31.2 dB at load 30 (27.0 dB 1.5 s off). Faults
 # measured against the same picture: the whole window stretched 8.3, the picture upside down 10.3,
 # cropped to three quarters of its width 18.4 (of its height 19.5), mirrored 19.4, shifted by 17
 # pixels 20.0 (the bar and edge checks catch that too).
