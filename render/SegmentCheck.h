@@ -1,5 +1,6 @@
-// SegmentCheck: reads back a finished segment file and says whether it is whole: its label, a
-// video stream of the labelled size, starting on a key frame, holding every labelled frame.
+// SegmentCheck: reads back a finished segment file and says whether it is whole: its label, an
+// H.264 stream of the labelled size and fps, starting on a key frame, holding every labelled frame,
+// each of which decodes.
 // The join checks each segment with it, and a re-run of the array skips a segment that passes.
 #pragma once
 
