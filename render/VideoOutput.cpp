@@ -84,6 +84,8 @@ bool VideoOutput::begin(std::string& error)
 
 bool VideoOutput::writePacket(AVPacket* packet, std::string& error)
 {
+    // The muxer chooses the stream's own time base when it writes the header (an MP4's is finer).
+    av_packet_rescale_ts(packet, AVRational{1, fps}, video->time_base);
     packet->stream_index = video->index;
     const int status = av_interleaved_write_frame(file, packet);
     if (status < 0) {

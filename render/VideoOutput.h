@@ -35,7 +35,7 @@ public:
     bool addSoundtrack(Soundtrack* soundtrack, std::string& error);
     // Creates the file and writes its header; after it only packets go in.
     bool begin(std::string& error);
-    // Writes a packet of the video stream (time stamps in the stream's time base), interleaved by time.
+    // Writes a packet of the video stream (time stamps counted in frames), interleaved by time.
     bool writePacket(AVPacket* packet, std::string& error);
     // Writes every packet `encoder` has ready into the video stream.
     bool writeEncoded(AVCodecContext* encoder, std::string& error);

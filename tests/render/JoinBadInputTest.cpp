@@ -175,6 +175,8 @@ TEST_P(JoinBadInputTest, OneLineExitStatusTwoAndNoFile)
         const std::vector<std::string> streams = render_test::probeStreams("out/video.mp4");
         ASSERT_EQ(streams.size(), 2u) << run.errorOutput;
         EXPECT_EQ(render_test::probeValue(streams[0], "nb_read_frames"), "20");
+        // 20 frames at 10 fps: each frame keeps its time in the joined file.
+        EXPECT_EQ(render_test::probeValue(streams[0], "duration"), "2.000000");
         return;
     }
     EXPECT_EQ(run.errorOutput, GetParam().message);
