@@ -126,11 +126,14 @@ const char* renderUsage()
 {
     return "usage: tovrin-render [--flight FILE] [--out FILE] [--frames-dir DIR] [--fps N]\n"
            "                     [--from SECONDS] [--to SECONDS] [--size WxH] [--no-audio]\n"
-           "                     [--stop-at-bad-line]\n"
+           "                     [--stop-at-bad-line] [--passes DIR]\n"
            "Renders a flight to an H.264/AAC MP4, frame by frame on a held clock (run it in the run directory).\n"
            "  --flight FILE     flight in camera.txt's format (default camera.txt)\n"
            "  --out FILE        the video (default flight.mp4; with --frames-dir only when given)\n"
            "  --frames-dir DIR  also write every frame as DIR/frame_000000.png, ...\n"
+           "  --passes DIR      also write every render target of every frame as DIR/TARGET_000000.png\n"
+           "                    (final, shadow-map, scene-colour, scene-depth, refraction, reflection,\n"
+           "                    bloom-vertical, bloom-horizontal, bloom; distances and depth as grey)\n"
            "  --fps N           frames per second of flight (default 30)\n"
            "  --from SECONDS    flight time of the first frame (default 0)\n"
            "  --to SECONDS      flight time where the video ends (default: the end of the flight)\n"
@@ -163,7 +166,7 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         }
         if (option != "--flight" && option != "--out" && option != "--frames-dir" && option != "--fps" &&
             option != "--from" && option != "--to" && option != "--size" && option != "--segment" &&
-            option != "--segments-dir" && option != "--join") {
+            option != "--segments-dir" && option != "--join" && option != "--passes") {
             error = "unknown option " + option;
             return false;
         }
@@ -181,6 +184,8 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
             outputGiven = true;
         } else if (option == "--frames-dir") {
             options.framesDirectory = value;
+        } else if (option == "--passes") {
+            options.passesDirectory = value;
         } else if (option == "--fps") {
             if (!parseWhole(value, 1, 1000, whole)) {
                 error = "--fps needs a whole number of frames per second from 1 to 1000, not " + value;
@@ -205,6 +210,10 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
             options.toGiven = options.toGiven || option == "--to";
         }
     }
+    if ((options.segmentIndex >= 0 || options.joinAsked) && !options.passesDirectory.empty()) {
+        error = "--passes draws the frames here; it goes with neither --segment nor --join";
+        return false;
+    }
     if (options.segmentIndex >= 0 && (options.joinAsked || !options.framesDirectory.empty() || outputGiven)) {
         error = "--segment writes its video into the segments folder; it goes with neither --out, --frames-dir nor --join";
         return false;
@@ -214,9 +223,9 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         return false;
     }
     // Frames alone were asked for: no video unless --out says where.
-    if (!options.framesDirectory.empty() && !outputGiven)
+    if ((!options.framesDirectory.empty() || !options.passesDirectory.empty()) && !outputGiven)
         options.outputFile.clear();
-    if (options.outputFile.empty() && options.framesDirectory.empty()) {
+    if (options.outputFile.empty() && options.framesDirectory.empty() && options.passesDirectory.empty()) {
         error = "--out needs a file name";
         return false;
     }

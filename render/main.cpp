@@ -4,6 +4,7 @@
 #include "DisplayLoss.h"
 #include "FramesFolder.h"
 #include "GuardedRender.h"
+#include "PassFiles.h"
 #include "PrivateDisplay.h"
 #include "RenderOptions.h"
 #include "RenderProgress.h"
@@ -97,6 +98,11 @@ int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundt
             say(error + atFrame(done, total));
             return renderFailed;
         }
+        if (!options.passesDirectory.empty() &&
+            !writePassFiles(options.passesDirectory, done, pixels, options.width, options.height, error)) {
+            say(error + atFrame(done, total));
+            return renderFailed;
+        }
         if (output != nullptr) {
             encoding.begin();
             bool encoded = video.addFrame(pixels.data(), error);
@@ -154,6 +160,9 @@ int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundt
         say("wrote " + output->target() + (soundtrack != nullptr ? " (H.264 and AAC)" : " (H.264, no sound)"));
     if (!options.framesDirectory.empty())
         say("wrote " + std::to_string(total) + (total == 1 ? " frame" : " frames") + " into " + options.framesDirectory);
+    if (!options.passesDirectory.empty())
+        say("wrote the render targets of " + std::to_string(total) + (total == 1 ? " frame" : " frames") + " into " +
+            options.passesDirectory);
     return EXIT_SUCCESS;
 }
 
@@ -207,6 +216,11 @@ int main(int argc, char** argv)
     if (!options.framesDirectory.empty() &&
         (!prepareFramesDirectory(options.framesDirectory, error) ||
          !checkFrameFiles(options.framesDirectory, videoFrameCount(options), error))) {
+        say(error);
+        return badInput;
+    }
+    if (!options.passesDirectory.empty() &&
+        !preparePassesDirectory(options.passesDirectory, videoFrameCount(options), error)) {
         say(error);
         return badInput;
     }
