@@ -115,7 +115,9 @@ int main(int argc, char** argv)
     results.floors = options.floors;
 
     // The program's own start-up, in its order, and its first frame at flight time 0.
-    SteppedReplay replay{ReplaySettings()};
+    ReplaySettings settings;
+    settings.previewDivisor = options.preview;
+    SteppedReplay replay{settings};
     Application& application = replay.application();
     results.glErrors += drainGLErrors();
 

@@ -16,6 +16,7 @@ packages=(
   clang libclang-rt-14-dev
   glslang-tools
   libcairo2-dev fonts-dejavu-core
+  libimgui-dev libcli11-dev
   pulseaudio pulseaudio-utils
   slurmctld slurmd slurm-client munge
 )

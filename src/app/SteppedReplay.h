@@ -17,6 +17,10 @@ struct ReplaySettings {
     int height = 768;
     std::string flightFile = "camera.txt"; // the flight the camera replays
     bool videoProjection = false;          // aspect width / height instead of the program's 1.33
+    // The studio's preview: the window keeps width x height, the pipeline draws at 1/previewDivisor
+    // of it (render targets and, being fixed otherwise, the shadow map) and the final pass scales
+    // it up into the window. 1 (the default) is the program's own frame.
+    int previewDivisor = 1;
 };
 
 class SteppedReplay {
