@@ -279,8 +279,9 @@ void Studio::updateTitle(Clock::time_point now)
         titleTime = now;
     }
     char title[200];
-    std::snprintf(title, sizeof title, "tovrin-studio - %.2f / %.2f s%s - %s - %.1f fps", clock.time, clock.length,
-                  clock.paused ? " paused" : "", passTargets[view->shownPass].id, fps);
+    std::snprintf(title, sizeof title, "tovrin-studio - %.2f / %.2f s%s - %s - %.1f fps%s", clock.time, clock.length,
+                  clock.paused ? " paused" : "", passTargets[view->shownPass].id, fps,
+                  view->panelsShown ? "" : " (panels hidden)");
     if (title != shownTitle) {
         shownTitle = title;
         glfwSetWindowTitle(title);
@@ -312,7 +313,10 @@ int Studio::run()
             glfwPollEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        updateTitle(Clock::now());
+        // A change that came in with the last swap's events is not on screen yet: the title
+        // follows once its frame is drawn, so a title always describes the picture shown.
+        if (!dirty)
+            updateTitle(Clock::now());
     }
     return 0;
 }

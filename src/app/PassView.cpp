@@ -3,6 +3,8 @@
 #include "app/PassView.h"
 
 #include "foundation/Logger.h"
+#include "resources/ProgramRebuild.h"
+#include "resources/ShaderSource.h"
 #include "resources/TextureManager.h"
 #include "scene/RenderTargetNames.h"
 
@@ -60,32 +62,19 @@ void main()
 }
 )";
 
-GLuint compile(GLenum stage, const char* source)
-{
-    const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
 } // namespace
 
 void PassView::prepare()
 {
     if (program != 0)
         return;
-    const GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource);
-    const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource);
-    program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked == 0)
-        Logger::instance().log(Logger::FATAL, "the pass view's program does not build");
+    ShaderSource vertex, fragment;
+    vertex.assign("pass view (vertex stage)", vertexSource);
+    fragment.assign("pass view (fragment stage)", fragmentSource);
+    std::vector<std::string> errors;
+    program = buildProgramFrom(vertex, fragment, errors);
+    if (program == 0)
+        Logger::instance().log(Logger::FATAL, "the pass view's program does not build: " + errors.front());
     // A core context draws only with a vertex array bound, even one without attributes.
     glGenVertexArrays(1, &vertexArray);
 }

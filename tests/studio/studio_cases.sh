@@ -97,7 +97,7 @@ quit_studio() {
 # tovrin-render's frame of the paused time at 256 x 192, from the flight tovrin-flight makes of the keys.
 render_reference() {
   "$TOVRIN_RUN_DIR/tovrin-flight" keys.txt --out keys_flight.txt > /dev/null || fail "tovrin-flight refused keys.txt"
-  "$TOVRIN_RUN_DIR/tovrin-render" --flight keys_flight.txt --size 256x192 --from "$paused_at" --to "$paused_at.02" \
+  "$TOVRIN_RUN_DIR/tovrin-render" --flight keys_flight.txt --size 256x192 --from "$paused_at" --to "$(awk -v t="$paused_at" 'BEGIN { print t + 0.02 }')" \
     --fps 30 --no-audio --frames-dir frames "$@" > render.out 2> render.err || { fail "tovrin-render failed:"; tail -3 render.err >&2; }
 }
 
@@ -139,7 +139,7 @@ case_paused_frame_matches_render() {
   local preview value
   for preview in 1 4; do
     start_studio --keys keys.txt --size 256x192 --preview "$preview" --at "$paused_at" --paused || return
-    key_then_title h "tovrin-studio - .*paused - final" # panels hidden; the frame redrawn
+    key_then_title h "paused - final - .*(panels hidden)" # the frame redrawn without them
     sleep 1
     shot "studio_preview$preview.png"
     value="$(psnr "studio_preview$preview.png" frames/frame_000000.png)"
@@ -167,7 +167,7 @@ case_pass_keys_match_passes() {
   cmp -s passes/final_000000.png frames/frame_000000.png || fail "--passes' final differs from the frame"
 
   start_studio --keys keys.txt --size 256x192 --preview 1 --at "$paused_at" --paused || return
-  key_then_title h "paused - final"
+  key_then_title h "paused - final - .*(panels hidden)"
   sleep 1
   shot final.png
   local digit id value apart
@@ -195,7 +195,7 @@ case_shader_edit() {
   mkdir -p mine
   cp shaders/*.vs shaders/*.fs mine/
   start_studio --keys keys.txt --size 256x192 --preview 1 --at "$paused_at" --paused --shaders mine || return
-  key_then_title h "paused - final"
+  key_then_title h "paused - final - .*(panels hidden)"
   sleep 1
   shot before.png
   # A fault saved: its file and line on standard error, the picture kept.
