@@ -80,10 +80,12 @@ Studio::~Studio()
     running = nullptr;
 }
 
-void Studio::notice(const std::string& line)
+void Studio::notice(const std::string& line, bool screen)
 {
     std::fprintf(stderr, "tovrin-studio: %s\n", line.c_str());
-    view->panelState.notice = line;
+    std::fflush(stderr);
+    if (screen)
+        view->panelState.notice = line;
 }
 
 void Studio::reportErrors(const std::vector<std::string>& lines)
@@ -297,7 +299,7 @@ int Studio::run()
                       std::chrono::duration<double>(replay->firstFrameDone - started).count(),
                       std::chrono::duration<double>(replay->windowOpened - started).count(),
                       std::chrono::duration<double>(replay->registered - replay->windowOpened).count());
-        notice(line);
+        notice(line, false);
     }
     while (!quitRequested && replay->windowOpen()) {
         const Clock::time_point now = Clock::now();

@@ -44,8 +44,8 @@ private:
     void updateTitle(Clock::time_point now);
     // K: the current pose as a key of the key file.
     void writeKey();
-    // A message on standard error and as the panels' notice.
-    void notice(const std::string& line);
+    // A message on standard error and, unless `screen` is false, as the panels' notice.
+    void notice(const std::string& line, bool screen = true);
     void reportErrors(const std::vector<std::string>& lines);
 
     StudioOptions options;

@@ -61,10 +61,13 @@ void replaceProgram(Shader& shader, GLuint program)
     const GLuint old = shader.program;
     shader.program = program;
     shader.ready = true;
-    // The old program may be the one in use: nothing is bound while it goes.
-    if (Shader::activeProgram == old) {
-        glUseProgram(0);
-        Shader::activeProgram = 0;
-    }
+    // Between frames the program last used stays bound, and the next frame's first nodes upload
+    // into it before any activation: if that was the old one, the new one takes its place.
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    if (GLuint(current) == old)
+        glUseProgram(program);
+    if (Shader::activeProgram == old)
+        Shader::activeProgram = program;
     glDeleteProgram(old);
 }

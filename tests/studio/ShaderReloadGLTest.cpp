@@ -55,6 +55,9 @@ TEST_F(ShaderReloadGLTest, AFaultKeepsTheLastGoodProgramAndNamesTheEditedLine)
     EXPECT_EQ(reload.rebuildAll(), std::vector<std::string>());
     const GLuint built = program(waterProgramName);
     ASSERT_NE(built, 0u);
+    // The water program stays bound between frames, as the last one a frame drew with: the next
+    // frame's first uploads go to whatever is bound then.
+    ShaderManager::instance().activateShader(waterProgramName);
 
     struct Case {
         const char* file;     // edited
@@ -79,6 +82,9 @@ TEST_F(ShaderReloadGLTest, AFaultKeepsTheLastGoodProgramAndNamesTheEditedLine)
         EXPECT_EQ(reload.rebuildFor({c.file}, rebuilt), std::vector<std::string>());
         EXPECT_TRUE(reload.currentErrors().empty());
         EXPECT_NE(program(waterProgramName), before) << "the mended program is swapped in";
+        GLint bound = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &bound);
+        EXPECT_EQ(GLuint(bound), program(waterProgramName)) << "the bound program is the mended one";
         EXPECT_TRUE(glIsProgram(before) == GL_FALSE) << "the replaced program is deleted";
     }
     int rebuilt = 0;

@@ -29,12 +29,13 @@ studio_pid=""
 window=""
 fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
 
-# Four keys over the island; the paused time below lies between the second and the third.
+# Five keys over the island. The paused time is the third key's, which looks into the low light:
+# its marker and glints give the bloom targets something to show.
 write_keys() {
-  printf '%s\n' "# a test path" "0 5 6 20 yaw 180 -5" "2.5 12 7 12 at 12 2 0" "5 20 6 5 yaw 270 -10" \
-    "8 10 9 -5 yaw 0 -15" > keys.txt
+  printf '%s\n' "# a test path" "0 5 6 20 yaw 180 -5" "2.5 12 7 12 at 12 2 0" "4 12 6 5 at 23 5 71" \
+    "6 20 6 5 yaw 270 -10" "8 10 9 -5 yaw 0 -15" > keys.txt
 }
-paused_at=3.2
+paused_at=4
 
 # Starts the studio with "$@"; output in studio.out / studio.err; waits for its paused title.
 start_studio() {
@@ -183,8 +184,10 @@ case_pass_keys_match_passes() {
     value="$(psnr "pass_$id.png" "expected_$id.png")"
     apart="$(psnr "pass_$id.png" final.png)"
     echo "$id: PSNR $value dB against its --passes file, $apart dB against the final picture"
-    at_least "$value" 20 || fail "$id does not match its --passes file: $value dB"
-    at_least "$apart" 30 && fail "$id looks like the final picture: $apart dB"
+    # The file's picture, and far nearer to it than to the final one (the scene colour is the final
+    # picture before haze, bloom and tone mapping: close to it, but not that close).
+    at_least "$value" 30 || fail "$id does not match its --passes file: $value dB"
+    at_least "$apart" "$(awk -v v="$value" 'BEGIN { print v - 10 }')" && fail "$id looks like the final picture: $apart dB"
   done
   key_then_title 0 "paused - final"
   quit_studio
@@ -225,7 +228,7 @@ case_shader_edit() {
 
 case_k_writes_a_key() {
   write_keys
-  start_studio --keys keys.txt --size 256x192 --preview 4 --at "$paused_at" --paused || return
+  start_studio --keys keys.txt --size 256x192 --preview 4 --at 3.2 --paused || return
   keys k
   local start=$SECONDS
   while ! grep -q "^3.200 " keys.txt && ((SECONDS - start < 20)); do sleep 0.1; done
