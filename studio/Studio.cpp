@@ -309,6 +309,10 @@ int Studio::run()
         clock.advance(wallSeconds);
         if (!clock.paused || dirty || (freeFlying && freeFlight.moving())) {
             dirty = false;
+            if (!clock.paused) {
+                ++playedFrames;
+                playedSeconds += wallSeconds;
+            }
             drawFrame(wallSeconds);
         } else {
             // Nothing changes on screen: wait for input without drawing.
@@ -319,6 +323,12 @@ int Studio::run()
         // follows once its frame is drawn, so a title always describes the picture shown.
         if (!dirty)
             updateTitle(Clock::now());
+    }
+    if (playedFrames > 1) {
+        char line[120];
+        std::snprintf(line, sizeof line, "played %ld frames in %.1f s: %.2f frames a second", playedFrames,
+                      playedSeconds, playedFrames / playedSeconds);
+        notice(line, false);
     }
     return 0;
 }

@@ -68,6 +68,8 @@ private:
     Clock::time_point rebuildSeen;  // when saved shaders were noticed, until their frame is out
     int rebuiltPrograms = 0;        // programs rebuilt then (0: none pending)
     int framesSinceTitle = 0;
+    long playedFrames = 0;          // frames drawn while playing, and the wall time they took
+    double playedSeconds = 0.0;
     Clock::time_point titleTime;
     std::string shownTitle;
     static Studio* running;

@@ -171,7 +171,7 @@ case_pass_keys_match_passes() {
   key_then_title h "paused - final - .*(panels hidden)"
   sleep 1
   shot final.png
-  local digit id value apart
+  local digit id value apart filter
   local ids=(final shadow-map scene-colour scene-depth refraction reflection bloom-vertical bloom-horizontal bloom)
   for digit in 1 2 3 4 5 6 7 8; do
     id="${ids[$digit]}"
@@ -179,7 +179,10 @@ case_pass_keys_match_passes() {
     sleep 1
     shot "pass_$id.png"
     # The file scaled into the window as the studio shows it: its shape kept, black around it.
-    convert "passes/${id}_000000.png" -filter box -resize 256x192 -background black -gravity center \
+    # GL samples linearly without mipmaps: a box when it halves, a triangle when it enlarges.
+    filter=box
+    [ "$(identify -format %w "passes/${id}_000000.png")" -lt 256 ] && filter=triangle
+    convert "passes/${id}_000000.png" -filter "$filter" -resize 256x192 -background black -gravity center \
       -extent 256x192 "expected_$id.png"
     value="$(psnr "pass_$id.png" "expected_$id.png")"
     apart="$(psnr "pass_$id.png" final.png)"
@@ -213,8 +216,10 @@ case_shader_edit() {
   sleep 1
   shot faulty.png
   [ "$(psnr before.png faulty.png)" = inf ] || fail "the picture changed with a program that does not build"
-  # Mended with a visible change: the whole picture turns red.
-  sed '$d' original.fs > edited.fs && printf '    fragColor = vec4(1.0, 0.0, 0.0, 1.0);\n}\n' >> edited.fs
+  # Mended with a visible change: the whole picture turns red. It still reads the texture
+  # coordinates: a program whose vertex attributes fall away is one the post-effect node cannot draw.
+  sed '$d' original.fs > edited.fs &&
+    printf '    fragColor = vec4(1.0, 0.0, 0.0, min(texcoord.x, 1.0));\n}\n' >> edited.fs
   mv edited.fs mine/bloom_combine.fs
   start=$SECONDS
   while ! grep -q "rebuilt" studio.err && ((SECONDS - start < 30)); do sleep 0.1; done
