@@ -19,8 +19,13 @@ std::string passPath(const std::string& directory, const char* id, long long fra
 
 bool preparePassesDirectory(const std::string& directory, long long count, std::string& error)
 {
-    if (!prepareFramesDirectory(directory, error))
+    if (!prepareFramesDirectory(directory, error)) {
+        // The folder's check is the frames folder's; the user named a passes folder.
+        const size_t at = error.find("frames folder");
+        if (at != std::string::npos)
+            error.replace(at, 6, "passes");
         return false;
+    }
     for (long long frame = 0; frame < count; ++frame)
         for (const PassTarget& target : passTargets)
             if (!canReplace(passPath(directory, target.id, frame), error))
