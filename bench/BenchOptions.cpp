@@ -23,7 +23,8 @@ const char* benchUsage()
            "  --costs         also draw every frame once without each program's shading, without\n"
            "                  anisotropic filtering and without multisampling (slow: 34 more frames each)\n"
            "  --preview N     draw as tovrin-studio's preview does: every target at 1/N (1, 2 or 4)\n"
-           "                  of the 1024x768 picture, the shadow map too, scaled up into the window\n"
+           "                  of the 1024x768 picture, the shadow map too, scaled up into the window;\n"
+           "                  at 2 and 4 the plants are drawn in the view only (not from the light or mirrored)\n"
            "  --against DIR   paired A/B run instead: each flight time drawn with the run directory's\n"
            "                  programs (A) and with those in DIR (B, a changed copy of shaders/), A B B A,\n"
            "                  reporting A - B per frame with its 95 % interval and the PSNR of A against B\n";

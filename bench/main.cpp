@@ -10,6 +10,7 @@
 #include "ThreadCpu.h"
 
 #include "app/Application.h"
+#include "app/PreviewReduction.h"
 #include "app/SteppedReplay.h"
 #include "camera/FlightSummary.h"
 #include "foundation/Logger.h"
@@ -118,6 +119,8 @@ int main(int argc, char** argv)
     ReplaySettings settings;
     settings.previewDivisor = options.preview;
     SteppedReplay replay{settings};
+    if (options.preview > 1)
+        drawPlantsInTheViewOnly(replay.application());
     Application& application = replay.application();
     results.glErrors += drainGLErrors();
 

@@ -7,6 +7,7 @@
 #include "KeyAppend.h"
 
 #include "app/Application.h"
+#include "app/PreviewReduction.h"
 #include "camera/Camera.h"
 #include "platform/WindowLayer.h"
 
@@ -42,6 +43,9 @@ Studio::Studio(const StudioOptions& studioOptions, const StudioFlight& studioFli
     settings.videoProjection = true;           // tovrin-render's projection: its frames and ours agree
     settings.previewDivisor = options.preview;
     replay.reset(new SteppedReplay(settings));
+    // A smaller preview also draws less geometry; at 1 the frame is tovrin-render's own.
+    if (options.preview > 1)
+        drawPlantsInTheViewOnly(replay->application());
     // From here the camera neither replays nor records: the studio sets its pose every frame.
     Camera::instance().setMode(-1);
     freeFlying = flight.samples.empty();
