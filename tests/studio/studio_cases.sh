@@ -247,6 +247,23 @@ case_k_writes_a_key() {
   quit_studio
 }
 
+case_key_file_edits_followed() {
+  write_keys
+  start_studio --keys keys.txt --size 256x192 --preview 4 --at 3 --paused || return
+  # Broken by hand: the fault on standard error, the last good flight kept (its length in the title).
+  printf '%s\n' "0 5 6 20 yaw 180 -5" "oops" > edited.txt && mv edited.txt keys.txt
+  local start=$SECONDS
+  while ! grep -q "^keys.txt:2: " studio.err && ((SECONDS - start < 20)); do sleep 0.1; done
+  grep -q "^keys.txt:2: " studio.err || fail "no keys.txt:2: line for the broken key file: $(tail -2 studio.err)"
+  kill -0 "$studio_pid" 2>/dev/null || fail "the studio ended on a broken key file"
+  keys End
+  wait_for_title "tovrin-studio - 8.00 / 8.00 s" 30 || fail "the last good flight is not kept"
+  # Mended with a shorter path: the new length is taken.
+  printf '%s\n' "0 5 6 20 yaw 180 -5" "3 12 7 12 at 12 2 0" > edited.txt && mv edited.txt keys.txt
+  wait_for_title "tovrin-studio - 3.00 / 3.00 s" 30 || fail "the mended key file is not followed"
+  quit_studio
+}
+
 "case_$case_name"
 if [ -n "$studio_pid" ] && kill -0 "$studio_pid" 2>/dev/null; then kill "$studio_pid"; fi
 if [ "$failures" -gt 0 ]; then
