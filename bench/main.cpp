@@ -10,6 +10,7 @@
 #include "ThreadCpu.h"
 
 #include "app/Application.h"
+#include "app/PreviewReduction.h"
 #include "app/SteppedReplay.h"
 #include "foundation/FlightFile.h"
 #include "foundation/Logger.h"
@@ -142,7 +143,10 @@ int main(int argc, char** argv)
     // The program's own start-up, in its order, and its first frame at flight time 0.
     ReplaySettings settings;
     settings.flightSamples = std::make_shared<const std::vector<FlightSample>>(std::move(flight.samples));
+    settings.previewDivisor = options.preview;
     SteppedReplay replay{settings};
+    if (options.preview > 1)
+        drawPlantsInTheViewOnly(replay.application());
     Application& application = replay.application();
     results.glErrors += drainGLErrors();
 

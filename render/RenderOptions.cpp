@@ -90,11 +90,16 @@ const char* renderUsage()
 {
     return "usage: tovrin-render [--flight FILE] [--out FILE] [--frames-dir DIR] [--fps N]\n"
            "                     [--from SECONDS] [--to SECONDS] [--size WxH] [--no-audio]\n"
-           "                     [--stop-at-bad-line] [--dry-run]\n"
+           "                     [--stop-at-bad-line] [--dry-run] [--passes DIR]\n"
+           "                     [--segment K/N [--segments-dir DIR]] [--join DIR]\n"
+           "                     [--storyboard FILE.png [--every SECONDS] [--keys FILE]]\n"
            "Renders a flight to an H.264/AAC MP4, frame by frame on a held clock (run it in the run directory).\n"
            "  --flight FILE     flight in camera.txt's format (default camera.txt)\n"
            "  --out FILE        the video (default flight.mp4; with --frames-dir only when given)\n"
            "  --frames-dir DIR  also write every frame as DIR/frame_000000.png, ...\n"
+           "  --passes DIR      also write every render target of every frame as DIR/TARGET_000000.png\n"
+           "                    (final, shadow-map, scene-colour, scene-depth, refraction, reflection,\n"
+           "                    bloom-vertical, bloom-horizontal, bloom; distances and depth as grey)\n"
            "  --fps N           frames per second of flight (default 30)\n"
            "  --from SECONDS    flight time of the first frame (default 0)\n"
            "  --to SECONDS      flight time where the video ends (default: the end of the flight)\n"
@@ -137,7 +142,7 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         if (option != "--flight" && option != "--out" && option != "--frames-dir" && option != "--fps" &&
             option != "--from" && option != "--to" && option != "--size" && option != "--segment" &&
             option != "--segments-dir" && option != "--join" && option != "--storyboard" && option != "--every" &&
-            option != "--keys") {
+            option != "--keys" && option != "--passes") {
             error = "unknown option " + option;
             return false;
         }
@@ -155,6 +160,8 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
             outputGiven = true;
         } else if (option == "--frames-dir") {
             options.framesDirectory = value;
+        } else if (option == "--passes") {
+            options.passesDirectory = value;
         } else if (option == "--fps") {
             if (!parseWhole(value, 1, maxFps, whole)) {
                 error = "--fps needs a whole number of frames per second from 1 to " + std::to_string(maxFps) +
@@ -193,6 +200,10 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
             options.toGiven = options.toGiven || option == "--to";
         }
     }
+    if ((options.segmentIndex >= 0 || options.joinAsked) && !options.passesDirectory.empty()) {
+        error = "--passes draws the frames here; it goes with neither --segment nor --join";
+        return false;
+    }
     if (!options.storyboardFile.empty()) {
         const std::string name = options.storyboardFile;
         if (name.size() < 4 || (name.compare(name.size() - 4, 4, ".png") != 0 && name.compare(name.size() - 4, 4, ".PNG") != 0)) {
@@ -223,9 +234,9 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         return false;
     }
     // Frames alone were asked for: no video unless --out says where.
-    if (!options.framesDirectory.empty() && !outputGiven)
+    if ((!options.framesDirectory.empty() || !options.passesDirectory.empty()) && !outputGiven)
         options.outputFile.clear();
-    if (options.outputFile.empty() && options.framesDirectory.empty()) {
+    if (options.outputFile.empty() && options.framesDirectory.empty() && options.passesDirectory.empty()) {
         error = "--out needs a file name";
         return false;
     }

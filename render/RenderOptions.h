@@ -12,6 +12,7 @@ struct RenderOptions {
     std::string flightFile = "camera.txt"; // flight in camera.txt's format
     std::string outputFile = "flight.mp4"; // the video; empty when only frames are asked for
     std::string framesDirectory;           // numbered PNG frames go here; empty = none
+    std::string passesDirectory;           // every render target of every frame as PNG; empty = none
     int fps = 30;                          // video frames per second of flight time
     double from = 0.0;                     // flight time of the first frame, seconds
     double to = 0.0;                       // flight time where the video ends

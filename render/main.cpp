@@ -5,6 +5,7 @@
 #include "DisplayLoss.h"
 #include "FramesFolder.h"
 #include "GuardedRender.h"
+#include "PassFiles.h"
 #include "PrivateDisplay.h"
 #include "RenderOptions.h"
 #include "RenderLog.h"
@@ -93,6 +94,11 @@ bool drawFrames(const RenderOptions& options, SteppedReplay& replay, VideoFile& 
             say(error + atFrame(done, total));
             return false;
         }
+        if (!options.passesDirectory.empty() &&
+            !writePassFiles(options.passesDirectory, done, pixels, options.width, options.height, error)) {
+            say(error + atFrame(done, total));
+            return false;
+        }
         if (output != nullptr) {
             times.encoding.begin();
             const bool encoded = video.addFrame(pixels.data(), error);
@@ -143,6 +149,9 @@ void sayWhatWasDone(const RenderOptions& options, long long total, double second
         say("wrote " + output->target() + (withSound ? " (H.264 and AAC)" : " (H.264, no sound)"));
     if (!options.framesDirectory.empty())
         say("wrote " + std::to_string(total) + (total == 1 ? " frame" : " frames") + " into " + options.framesDirectory);
+    if (!options.passesDirectory.empty())
+        say("wrote the render targets of " + std::to_string(total) + (total == 1 ? " frame" : " frames") + " into " +
+            options.passesDirectory);
 }
 
 // The replay of the flight at the asked size, with the video's aspect.
@@ -332,6 +341,11 @@ int main(int argc, char** argv)
     if (!options.framesDirectory.empty() &&
         (!prepareFramesDirectory(options.framesDirectory, error) ||
          !checkFrameFiles(options.framesDirectory, videoFrameCount(options), error))) {
+        say(error);
+        return badInput;
+    }
+    if (!options.passesDirectory.empty() &&
+        !preparePassesDirectory(options.passesDirectory, videoFrameCount(options), error)) {
         say(error);
         return badInput;
     }

@@ -17,6 +17,7 @@ packages=(
   glslang-tools
   libcairo2-dev fonts-dejavu-core
   liblapack-dev
+  libimgui-dev libcli11-dev
   pulseaudio pulseaudio-utils
   slurmctld slurmd slurm-client munge
 )
