@@ -6,14 +6,10 @@
 #include "HeightMap.h"
 #include "KeyFile.h"
 
-#include "camera/FlightCheck.h"
+#include "foundation/FlightFile.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
+#include <utility>
 
 double StudioFlight::length() const
 {
@@ -45,62 +41,25 @@ double StudioFlight::keyAfter(double time) const
 
 std::vector<FlightSample> samplesFromText(const std::string& text)
 {
-    std::istringstream in(text);
-    std::vector<FlightSample> samples;
-    FlightSample sample{};
-    double x, y, z;
-    while (in >> sample.time >> x >> y >> z >> sample.yaw >> sample.pitch) {
-        sample.x = float(x);
-        sample.y = float(y);
-        sample.z = float(z);
-        samples.push_back(sample);
-    }
-    return samples;
+    return readFlightText(text).samples;
 }
-
-namespace {
-
-// The whole of a regular file; false with "FILE: reason".
-bool readWhole(const std::string& path, std::string& text, std::string& error)
-{
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) {
-        error = path + ": cannot read: " + std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        error = path + ": not a regular file";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream whole;
-    whole << in.rdbuf();
-    if (!in) {
-        error = path + ": cannot read";
-        return false;
-    }
-    text = whole.str();
-    return true;
-}
-
-} // namespace
 
 bool loadFlightFile(const std::string& path, StudioFlight& flight, std::string& error)
 {
-    std::string text;
-    if (!readWhole(path, text, error))
-        return false;
-    std::istringstream in(text);
-    const FlightCheck check = checkFlightLines(in);
-    if (check.badLine != 0) {
-        error = path + ":" + std::to_string(check.badLine) + ": " + check.problem;
+    FlightRead read;
+    if (!readFlightFile(path, read, error)) {
+        error = path + ": cannot read: " + error;
         return false;
     }
-    if (check.samples == 0) {
+    if (read.badLine != 0) {
+        error = path + ":" + std::to_string(read.badLine) + ": " + read.problem;
+        return false;
+    }
+    if (read.samples.empty()) {
         error = path + ": holds no sample";
         return false;
     }
-    flight.samples = samplesFromText(text);
+    flight.samples = std::move(read.samples);
     flight.keyTimes.clear();
     return true;
 }

@@ -3,7 +3,7 @@
 // the timeline marks. Any flight time can be looked up, so the timeline can jump back and forth.
 #pragma once
 
-#include "FlightSample.h"
+#include "foundation/FlightFile.h"
 
 #include <string>
 #include <vector>
