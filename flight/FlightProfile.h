@@ -4,7 +4,7 @@
 
 #include "DrawingFile.h"
 #include "FlightKey.h"
-#include "FlightSample.h"
+#include "foundation/FlightFile.h"
 #include "GroundClearance.h"
 
 #include <string>
