@@ -8,7 +8,11 @@
 
 class ConstantSpeedClock {
 public:
-    // Tabulates the arc length of `eye` from `first` to `last` (1000 steps a second, 1000 at least).
+    // The table's most entries: 4 million, 64 MB.
+    static constexpr int kMostClockSteps = 4000000;
+
+    // Tabulates the arc length of `eye` from `first` to `last` (1000 steps a second, 1000 at
+    // least, kMostClockSteps at most).
     ConstantSpeedClock(const FlightCurve& eye, double first, double last);
     // The curve time for flight time `time` in [first, last]; `time` itself if the eye stands still.
     double curveTime(double time) const;

@@ -9,12 +9,22 @@ namespace flight_test {
 
 struct FlightRunResult {
     int exitStatus = -1;       // exit code, or 128 + signal
+    bool timedOut = false;     // killed after the time limit (a hang)
     std::string output;        // standard output
     std::string errorOutput;   // standard error
 };
 
-// Runs tovrin-flight with `arguments` (the height map given as the run directory's) and waits.
-FlightRunResult runFlight(const std::vector<std::string>& arguments);
+// Bounds on one run: a hang is killed after `seconds` and reported as timedOut; with
+// `memoryMiB` the address space is limited as `ulimit -v` does, so that a regression that
+// allocates without bound aborts instead of filling the machine.
+struct FlightRunLimits {
+    int seconds = 120;
+    long memoryMiB = 0;
+};
+
+// Runs tovrin-flight with `arguments` (the height map given as the run directory's, which a later
+// --height-map replaces) and waits, within `limits`.
+FlightRunResult runFlight(const std::vector<std::string>& arguments, const FlightRunLimits& limits = FlightRunLimits());
 
 // The files in `folder` (names only, sorted).
 std::vector<std::string> filesIn(const std::string& folder);
