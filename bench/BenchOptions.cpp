@@ -10,6 +10,7 @@
 const char* benchUsage()
 {
     return "usage: tovrin-bench [--frames N] [--step SECONDS] [--out DIR] [--shots T1,T2,...] [--times T1,T2,...] [--no-floors] [--costs]\n"
+           "                    [--preview N]\n"
            "       tovrin-bench --against DIR [--frames N] [--step SECONDS] [--times T1,T2,...] [--out DIR]\n"
            "Run it in the run directory (shaders/ textures/ models/ camera.txt).\n"
            "  --frames N      frames along the flight (default: the whole of camera.txt)\n"
@@ -21,6 +22,9 @@ const char* benchUsage()
            "  --no-floors     skip the cleared-targets and one-colour floors\n"
            "  --costs         also draw every frame once without each program's shading, without\n"
            "                  anisotropic filtering and without multisampling (slow: 34 more frames each)\n"
+           "  --preview N     draw as tovrin-studio's preview does: every target at 1/N (1, 2 or 4)\n"
+           "                  of the 1024x768 picture, the shadow map too, scaled up into the window;\n"
+           "                  at 2 and 4 the plants are drawn in the view only (not from the light or mirrored)\n"
            "  --against DIR   paired A/B run instead: each flight time drawn with the run directory's\n"
            "                  programs (A) and with those in DIR (B, a changed copy of shaders/), A B B A,\n"
            "                  reporting A - B per frame with its 95 % interval and the PSNR of A against B\n";
@@ -43,7 +47,7 @@ bool parseBenchOptions(int argc, char** argv, BenchOptions& options, std::string
             continue;
         }
         if (option != "--frames" && option != "--step" && option != "--out" && option != "--shots" &&
-            option != "--times" && option != "--against") {
+            option != "--times" && option != "--against" && option != "--preview") {
             error = "unknown option " + option;
             return false;
         }
@@ -66,6 +70,12 @@ bool parseBenchOptions(int argc, char** argv, BenchOptions& options, std::string
                 return false;
             }
             options.step = number;
+        } else if (option == "--preview") {
+            if (value != "1" && value != "2" && value != "4") {
+                error = "--preview needs 1, 2 or 4, not " + value;
+                return false;
+            }
+            options.preview = std::atoi(value.c_str());
         } else if (option == "--out") {
             options.outputDirectory = value;
         } else if (option == "--against") {

@@ -17,6 +17,7 @@ struct BenchOptions {
     bool floors = true;               // also draw the two floors at every flight time
     bool costs = false;               // also draw the cost probes at every flight time
     std::string againstDirectory;     // --against: the paired A/B run against this directory's programs
+    int preview = 1;                  // --preview: the studio's preview, the pipeline at 1/N (1, 2, 4)
     bool help = false;                // print the usage and stop
 };
 

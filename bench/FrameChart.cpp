@@ -1,12 +1,15 @@
 // The frame-time chart, drawn with Cairo: axes with round ticks, stacked pass bars, anti-aliased
-// frame-time lines and a legend, in a sans-serif font, written as a PNG.
+// frame-time lines and a legend, in a sans-serif font, written as a PNG by the one output rule.
 #include "FrameChart.h"
+
+#include "foundation/PartialFile.h"
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -93,14 +96,18 @@ void tickLabel(double value, char (&text)[32])
     std::snprintf(text, sizeof(text), "%g", std::fabs(value) < 1e-9 ? 0.0 : value);
 }
 
-} // namespace
+// Where a value lands on the chart: flight time across, milliseconds up.
+struct ChartScale {
+    double yStep, yMax;    // milliseconds: tick spacing and the top
+    double xStep, tMax;    // seconds: tick spacing and the right end
+    double columnTime;     // the width of one sample's column, in seconds
+    double x(double t) const { return left + (right - left) * t / tMax; }
+    double y(double ms) const { return bottom - (bottom - top) * ms / yMax; }
+};
 
-bool writeFrameChart(const BenchResults& results, const std::string& path)
+// The scales that fit the largest frame or pass stack, one column per sample (the last one too).
+ChartScale scaleFor(const std::vector<FrameSample>& samples, int modes)
 {
-    const std::vector<FrameSample>& samples = results.samples;
-    const int modes = results.floors ? FrameModeCount : 1;
-
-    // Scales: flight time across, milliseconds up; the top fits the largest frame or pass stack.
     double maxMs = 1.0;
     for (const FrameSample& sample : samples) {
         double stacked = 0.0;
@@ -110,29 +117,24 @@ bool writeFrameChart(const BenchResults& results, const std::string& path)
         for (int mode = 0; mode < modes; ++mode)
             maxMs = std::max(maxMs, sample.frameMs[mode]);
     }
-    const double yStep = tickStep(maxMs, 6);
-    const double yMax = std::ceil(maxMs / yStep) * yStep;
+    ChartScale scale;
+    scale.yStep = tickStep(maxMs, 6);
+    scale.yMax = std::ceil(maxMs / scale.yStep) * scale.yStep;
     const double lastTime = samples.empty() ? 1.0 : std::max(samples.back().flightTime, 1e-6);
-    // One column per sample, so the last sample gets its width too.
-    const double columnTime = samples.size() > 1 ? lastTime / double(samples.size() - 1) : 1.0;
-    const double tMax = samples.size() > 1 ? lastTime + columnTime : 1.0;
-    const double xStep = tickStep(tMax, 8);
-    auto xOf = [&](double t) { return left + (right - left) * t / tMax; };
-    auto yOf = [&](double ms) { return bottom - (bottom - top) * ms / yMax; };
+    scale.columnTime = samples.size() > 1 ? lastTime / double(samples.size() - 1) : 1.0;
+    scale.tMax = samples.size() > 1 ? lastTime + scale.columnTime : 1.0;
+    scale.xStep = tickStep(scale.tMax, 8);
+    return scale;
+}
 
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, chartWidth, chartHeight);
-    cairo_t* cr = cairo_create(surface);
-    Writer writer(cr);
-    cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
-    cairo_paint(cr);
-
+// Title, grid lines with their millisecond labels, and the time ticks under the plot.
+void drawGrid(cairo_t* cr, Writer& writer, const ChartScale& scale)
+{
     writer.text(left, 32, "Tovrin frame time along the flight (ms)", 22);
-
-    // Grid and ticks.
     char label[32];
     cairo_set_line_width(cr, 1.0);
-    for (double ms = 0.0; ms <= yMax + 1e-9; ms += yStep) {
-        const double y = std::round(yOf(ms)) + 0.5;
+    for (double ms = 0.0; ms <= scale.yMax + 1e-9; ms += scale.yStep) {
+        const double y = std::round(scale.y(ms)) + 0.5;
         cairo_move_to(cr, left, y);
         cairo_line_to(cr, right, y);
         setColour(cr, gridGrey);
@@ -140,8 +142,8 @@ bool writeFrameChart(const BenchResults& results, const std::string& path)
         tickLabel(ms, label);
         writer.text(left - 10, y, label, 14, 1.0);
     }
-    for (double t = 0.0; t <= tMax + 1e-9; t += xStep) {
-        const double x = std::round(xOf(t)) + 0.5;
+    for (double t = 0.0; t <= scale.tMax + 1e-9; t += scale.xStep) {
+        const double x = std::round(scale.x(t)) + 0.5;
         cairo_move_to(cr, x, bottom);
         cairo_line_to(cr, x, bottom + 6);
         setColour(cr, black);
@@ -150,30 +152,36 @@ bool writeFrameChart(const BenchResults& results, const std::string& path)
         writer.text(x, bottom + 18, label, 14, 0.5);
     }
     writer.text((left + right) / 2, bottom + 46, "flight time (s)", 15, 0.5);
+}
 
-    // Stacked GPU time per pass of the real frame, one column per flight time, a hairline apart.
+// Stacked GPU time per pass of the real frame, one column per flight time, a hairline apart.
+void drawPassColumns(cairo_t* cr, const std::vector<FrameSample>& samples, const ChartScale& scale)
+{
     for (const FrameSample& sample : samples) {
-        const double x0 = xOf(sample.flightTime);
-        const double width = std::max(1.0, xOf(sample.flightTime + columnTime) - x0 - 1.0);
+        const double x0 = scale.x(sample.flightTime);
+        const double width = std::max(1.0, scale.x(sample.flightTime + scale.columnTime) - x0 - 1.0);
         double base = 0.0;
         for (int pass = 0; pass < PassCount; ++pass) {
             const double upper = base + sample.passMs[RealFrame][pass];
-            cairo_rectangle(cr, x0, yOf(upper), width, yOf(base) - yOf(upper));
+            cairo_rectangle(cr, x0, scale.y(upper), width, scale.y(base) - scale.y(upper));
             setColour(cr, passColours[pass]);
             cairo_fill(cr);
             base = upper;
         }
     }
+}
 
-    // Whole-frame times as lines through the column centres; the cleared floor dashed.
+// Whole-frame times as lines through the column centres; the cleared floor dashed.
+void drawFrameLines(cairo_t* cr, const std::vector<FrameSample>& samples, int modes, const ChartScale& scale)
+{
     for (int mode = modes - 1; mode >= 0; --mode) {
         if (samples.size() == 1) {
-            const double x = xOf(columnTime / 2), y = yOf(samples[0].frameMs[mode]);
+            const double x = scale.x(scale.columnTime / 2), y = scale.y(samples[0].frameMs[mode]);
             cairo_move_to(cr, x - 6, y);
             cairo_line_to(cr, x + 6, y);
         }
         for (size_t i = 0; samples.size() > 1 && i < samples.size(); ++i) {
-            const double x = xOf(samples[i].flightTime + columnTime / 2), y = yOf(samples[i].frameMs[mode]);
+            const double x = scale.x(samples[i].flightTime + scale.columnTime / 2), y = scale.y(samples[i].frameMs[mode]);
             if (i == 0)
                 cairo_move_to(cr, x, y);
             else
@@ -181,16 +189,22 @@ bool writeFrameChart(const BenchResults& results, const std::string& path)
         }
         strokeLine(cr, modeColours[mode], mode == ClearedFloor);
     }
+}
 
-    // Axes over everything else.
+// Axes over everything else.
+void drawAxes(cairo_t* cr)
+{
     cairo_move_to(cr, left + 1, top);
     cairo_line_to(cr, left + 1, bottom + 1);
     cairo_line_to(cr, right, bottom + 1);
     cairo_set_line_width(cr, 2.0);
     setColour(cr, black);
     cairo_stroke(cr);
+}
 
-    // Legend: coloured boxes for the passes, short strokes for the frame lines.
+// Legend: coloured boxes for the passes, short strokes for the frame lines.
+void drawLegend(cairo_t* cr, Writer& writer, int modes)
+{
     double y = top + 8;
     writer.text(legendX, y, "GPU time per pass", 15);
     y += 28;
@@ -209,9 +223,42 @@ bool writeFrameChart(const BenchResults& results, const std::string& path)
         strokeLine(cr, modeColours[mode], mode == ClearedFloor);
         writer.text(legendX + 26, y, lineLabels[mode], 14);
     }
+}
 
+// Cairo hands the encoded PNG over in pieces; they are kept for writing the file whole.
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length)
+{
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace
+
+bool writeFrameChart(const BenchResults& results, const std::string& path, std::string& error)
+{
+    const std::vector<FrameSample>& samples = results.samples;
+    const int modes = results.floors ? FrameModeCount : 1;
+    const ChartScale scale = scaleFor(samples, modes);
+
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, chartWidth, chartHeight);
+    cairo_t* cr = cairo_create(surface);
+    Writer writer(cr);
+    cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
+    cairo_paint(cr);
+    drawGrid(cr, writer, scale);
+    drawPassColumns(cr, samples, scale);
+    drawFrameLines(cr, samples, modes, scale);
+    drawAxes(cr);
+    drawLegend(cr, writer, modes);
     cairo_destroy(cr);
-    const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+
+    // Encoded in memory and written as every output is: whole, under a temporary name, then renamed.
+    std::string png;
+    const bool encoded = cairo_surface_write_to_png_stream(surface, appendBytes, &png) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
-    return written;
+    if (!encoded) {
+        error = "cannot write " + path + ": the chart could not be encoded as PNG";
+        return false;
+    }
+    return writeCompleteFile(path, png.data(), png.size(), error);
 }

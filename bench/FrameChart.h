@@ -6,5 +6,6 @@
 
 #include <string>
 
-// Draws the chart of `results` into `path` (1280 x 720); false if the file cannot be written.
-bool writeFrameChart(const BenchResults& results, const std::string& path);
+// Draws the chart of `results` into `path` (1280 x 720); false with one line in `error` if the
+// file cannot be written.
+bool writeFrameChart(const BenchResults& results, const std::string& path, std::string& error);

@@ -2,16 +2,32 @@
 // programs, the fragment stage is rewritten to one colour, and the stand-ins are swapped in by index.
 #include "OneColourPrograms.h"
 
+#include "foundation/Logger.h"
+#include "foundation/PartialFile.h"
 #include "resources/Shader.h"
 #include "resources/ShaderManager.h"
 
 #include <GL/glew.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <regex>
 #include <sstream>
+#include <utility>
 
 namespace {
+
+// Removes a folder and all in it when the scope ends, a FATAL's exception included.
+struct FolderRemoval {
+    std::string folder;
+    ~FolderRemoval()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
 
 // The source without comments, line ends kept so that preprocessor lines stay lines.
 std::string withoutComments(const std::string& source)
@@ -171,16 +187,35 @@ std::string oneColourFragmentSource(const std::string& realSource)
 
 void OneColourPrograms::build(const std::string& directory)
 {
+    // Built from a folder of this run's own, so a second bench with the same --out neither rewrites
+    // the sources this one compiles nor compiles this one's; the copies in `directory` are written
+    // whole afterwards (the last bench to finish leaves its own).
+    std::string privateFolder = (std::filesystem::temp_directory_path() / "tovrin-bench-XXXXXX").string();
+    if (mkdtemp(privateFolder.data()) == nullptr)
+        Logger::instance().log(Logger::FATAL, "cannot make a folder for the one-colour shaders in " +
+                                                  std::filesystem::temp_directory_path().string() + ": " +
+                                                  std::strerror(errno));
+    const FolderRemoval removal{privateFolder};
     ShaderManager& shaders = ShaderManager::instance();
     real = shaders.shaders;
     standIns.clear();
+    std::vector<std::pair<std::string, std::string>> sources; // file name, text
     for (size_t i = 0; i < real.size(); ++i) {
-        const std::string base = directory + "/" + shaders.names[i];
-        const std::string vertexPath = base + ".vs";
-        const std::string fragmentPath = base + ".fs";
-        std::ofstream(vertexPath) << attachedShaderSource(real[i]->program, GL_VERTEX_SHADER);
-        std::ofstream(fragmentPath) << oneColourFragmentSource(attachedShaderSource(real[i]->program, GL_FRAGMENT_SHADER));
-        standIns.push_back(new Shader(vertexPath.c_str(), fragmentPath.c_str()));
+        sources.emplace_back(shaders.names[i] + ".vs", attachedShaderSource(real[i]->program, GL_VERTEX_SHADER));
+        sources.emplace_back(shaders.names[i] + ".fs",
+                             oneColourFragmentSource(attachedShaderSource(real[i]->program, GL_FRAGMENT_SHADER)));
+        std::string error;
+        for (size_t k = sources.size() - 2; k < sources.size(); ++k)
+            if (!writeCompleteFile(privateFolder + "/" + sources[k].first, sources[k].second.data(),
+                                   sources[k].second.size(), error))
+                Logger::instance().log(Logger::FATAL, error);
+        const std::string base = privateFolder + "/" + shaders.names[i];
+        standIns.push_back(new Shader((base + ".vs").c_str(), (base + ".fs").c_str()));
+    }
+    for (const auto& source : sources) {
+        std::string error;
+        if (!writeCompleteFile(directory + "/" + source.first, source.second.data(), source.second.size(), error))
+            Logger::instance().log(Logger::FATAL, error);
     }
     // Building leaves the last stand-in bound in GL; the registry's current program goes back.
     if (!real.empty())

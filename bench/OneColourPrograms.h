@@ -16,8 +16,9 @@ std::string oneColourFragmentSource(const std::string& realSource);
 
 class OneColourPrograms {
 public:
-    // Builds the stand-ins of every program in the ShaderManager, writing their sources to
-    // `directory` (as <name>.vs / <name>.fs) first. A stand-in that fails to build is FATAL.
+    // Builds the stand-ins of every program in the ShaderManager from a folder of this run's own,
+    // then writes their sources to `directory` (as <name>.vs / <name>.fs) for reading. A stand-in
+    // that fails to build, or a source that cannot be written, is FATAL.
     void build(const std::string& directory);
     // Puts the stand-ins (true) or the real programs (false) under the registered names and
     // re-activates the current one, so the next upload goes to the program GL really uses.

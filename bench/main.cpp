@@ -10,6 +10,7 @@
 #include "ThreadCpu.h"
 
 #include "app/Application.h"
+#include "app/PreviewReduction.h"
 #include "app/SteppedReplay.h"
 #include "foundation/FlightFile.h"
 #include "foundation/Logger.h"
@@ -142,7 +143,10 @@ int main(int argc, char** argv)
     // The program's own start-up, in its order, and its first frame at flight time 0.
     ReplaySettings settings;
     settings.flightSamples = std::make_shared<const std::vector<FlightSample>>(std::move(flight.samples));
+    settings.previewDivisor = options.preview;
     SteppedReplay replay{settings};
+    if (options.preview > 1)
+        drawPlantsInTheViewOnly(replay.application());
     Application& application = replay.application();
     results.glErrors += drainGLErrors();
 
@@ -274,7 +278,11 @@ int main(int argc, char** argv)
     printReport(results);
     bool written = writeCsvFiles(results, options.outputDirectory);
     const std::string chartPath = options.outputDirectory + "/frame_times.png";
-    written = writeFrameChart(results, chartPath) && written;
+    std::string chartError;
+    if (!writeFrameChart(results, chartPath, chartError)) {
+        std::fprintf(stderr, "tovrin-bench: %s\n", chartError.c_str());
+        written = false;
+    }
     if (written)
         std::printf("written: %s/summary.csv, %s/frames.csv, %s\n", options.outputDirectory.c_str(),
                     options.outputDirectory.c_str(), chartPath.c_str());

@@ -1,5 +1,5 @@
-// FlightBuilder: curves through the keys, the sample clock (plain or at constant speed), the
-// clearance lift with its report, and the camera's angle conventions on the way out.
+// FlightBuilder: curves through the keys, the sample clock (holds, plain or at constant speed),
+// the clearance lift with its report, and the camera's angle conventions on the way out.
 #include "FlightBuilder.h"
 
 #include "ConstantSpeedClock.h"
@@ -31,12 +31,13 @@ double unwrapYaw(double yaw, double previous)
 }
 
 // One value a key, as a curve of its own (angles travel as the x of a point).
-std::unique_ptr<FlightCurve> angleCurve(const std::vector<double>& times, const std::vector<double>& values)
+std::unique_ptr<FlightCurve> angleCurve(const std::vector<double>& times, const std::vector<double>& values,
+                                        const std::vector<KeyTiming>& timing)
 {
     std::vector<FlightPoint> points;
     for (double value : values)
         points.push_back(FlightPoint{value, 0.0, 0.0});
-    return std::make_unique<FlightCurve>(times, points);
+    return std::make_unique<FlightCurve>(times, points, timing);
 }
 
 // Gathers the lifts into stretches as the samples go by; `open` tells whether the previous
@@ -64,63 +65,109 @@ std::vector<FlightSample> buildFlight(const std::vector<FlightKey>& keys, const 
     std::vector<double> times;
     std::vector<FlightPoint> eyes, targets;
     std::vector<double> yaws, pitches;
-    bool allLookAt = true;
+    std::vector<KeyTiming> timing;
+    bool allLookAt = true, timed = false;
     for (const FlightKey& key : keys) {
         times.push_back(key.time);
         eyes.push_back(key.eye);
         targets.push_back(key.target);
         allLookAt = allLookAt && key.looksAt;
+        timing.push_back(KeyTiming{key.hold > 0.0, key.ease});
+        timed = timed || key.hold > 0.0 || key.ease != KeyEase::Curve;
     }
     for (const FlightKey& key : keys) {
         const double yaw = key.looksAt ? yawOf(key.target - key.eye) : key.yaw;
         yaws.push_back(yaws.empty() ? yaw : unwrapYaw(yaw, yaws.back()));
         pitches.push_back(key.looksAt ? pitchOf(key.target - key.eye) : key.pitch);
     }
+    if (!timed)
+        timing.clear();
 
-    const FlightCurve eye(times, eyes);
+    // The view keeps the eye's timing: a camera at rest does not go on turning.
+    const FlightCurve eye(times, eyes, timing);
     std::unique_ptr<FlightCurve> target, yaw, pitch;
     if (allLookAt)
-        target = std::make_unique<FlightCurve>(times, targets);
+        target = std::make_unique<FlightCurve>(times, targets, timing);
     else {
-        yaw = angleCurve(times, yaws);
-        pitch = angleCurve(times, pitches);
+        yaw = angleCurve(times, yaws, timing);
+        pitch = angleCurve(times, pitches, timing);
     }
     const double first = times.front(), last = times.back();
     std::unique_ptr<ConstantSpeedClock> clock;
     if (settings.constantSpeed)
-        clock = std::make_unique<ConstantSpeedClock>(eye, first, last);
+        clock = std::make_unique<ConstantSpeedClock>([&eye](double time) { return eye.at(time); }, first, last);
 
-    // A sample every 1 / rate from the first key, and one on the last key if the rate misses it.
-    std::vector<double> sampleTimes;
-    const int steps = static_cast<int>(std::floor((last - first) * settings.rate + 1e-9));
-    for (int k = 0; k <= steps; ++k)
-        sampleTimes.push_back(first + static_cast<double>(k) / settings.rate);
-    if (sampleTimes.back() < last - 1e-9)
-        sampleTimes.push_back(last);
+    // Flight time to the moving clock's time: a hold stands still where the eye reaches its key
+    // and pushes what follows.
+    std::vector<double> reached;
+    for (double time : times)
+        reached.push_back(clock ? clock->flightTime(time) : time);
+    std::vector<double> arrivals;
+    double held = 0.0;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        arrivals.push_back(reached[k] + held);
+        held += keys[k].hold;
+    }
+    const auto movingTime = [&](double time) {
+        size_t k = 0;
+        while (k + 1 < keys.size() && time >= arrivals[k + 1])
+            ++k;
+        return std::max(reached[k], time - (arrivals[k] - reached[k]) - keys[k].hold);
+    };
+    const bool holds = held > 0.0;
 
     FlightReport local;
     FlightReport& notes = report != nullptr ? *report : local;
     notes = FlightReport{};
+    std::vector<FlightSample> samples = sampleFlight(first, last + held, settings.rate,
+        [&](double time) {
+            double curveTime = holds ? movingTime(time) : time;
+            if (clock)
+                curveTime = clock->curveTime(curveTime);
+            FlightKey pose;
+            pose.eye = eye.at(curveTime);
+            pose.looksAt = target != nullptr;
+            if (target)
+                pose.target = target->at(curveTime);
+            else {
+                pose.yaw = yaw->at(curveTime).x;
+                pose.pitch = pitch->at(curveTime).x;
+            }
+            return pose;
+        },
+        clearance, notes);
     notes.limitedKeys = eye.limitedKeys();
+    notes.arrivals = arrivals;
+    return samples;
+}
+
+std::vector<FlightSample> sampleFlight(double first, double last, int rate, const std::function<FlightKey(double)>& poseAt,
+                                       const GroundClearance* clearance, FlightReport& notes)
+{
+    // A sample every 1 / rate from the first key, and one on the last key if the rate misses it.
+    std::vector<double> sampleTimes;
+    const int steps = static_cast<int>(std::floor((last - first) * rate + 1e-9));
+    for (int k = 0; k <= steps; ++k)
+        sampleTimes.push_back(first + static_cast<double>(k) / rate);
+    if (sampleTimes.back() < last - 1e-9)
+        sampleTimes.push_back(last);
+
     bool liftOpen = false;
     std::vector<FlightSample> samples;
     samples.reserve(sampleTimes.size());
     for (double time : sampleTimes) {
-        const double curveTime = clock ? clock->curveTime(time) : time;
-        FlightPoint position = eye.at(curveTime);
+        const FlightKey pose = poseAt(time);
+        FlightPoint position = pose.eye;
         if (clearance != nullptr) {
             const double lifted = clearance->liftedY(position.x, position.y, position.z);
             noteLift(notes, liftOpen, time, lifted - position.y, position.x, position.z);
             position.y = lifted;
         }
-        double sampleYaw, samplePitch;
-        if (target) {
-            const FlightPoint view = target->at(curveTime) - position;
+        double sampleYaw = pose.yaw, samplePitch = pose.pitch;
+        if (pose.looksAt) {
+            const FlightPoint view = pose.target - position;
             sampleYaw = yawOf(view);
             samplePitch = pitchOf(view);
-        } else {
-            sampleYaw = yaw->at(curveTime).x;
-            samplePitch = pitch->at(curveTime).x;
         }
         sampleYaw = std::fmod(sampleYaw, 360.0);
         if (sampleYaw < 0.0)

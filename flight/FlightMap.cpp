@@ -1,6 +1,8 @@
-// FlightMap: the ground is coloured texel by texel into an image surface, then Cairo draws the
-// flight over it with anti-aliased lines and a real font, and writes the PNG into memory.
+// FlightMap: the ground is coloured texel by texel into an image surface and laid on the page,
+// then Cairo draws the flight over it with anti-aliased lines and a real font.
 #include "FlightMap.h"
+
+#include "DrawingFile.h"
 
 #include <cairo.h>
 
@@ -102,20 +104,10 @@ void drawScale(cairo_t* cr, const MapLayout& layout)
     cairo_show_text(cr, text);
 }
 
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length)
+// The path, the arrows, the key marks and the scale over the ground.
+void drawFlight(cairo_t* cr, const std::vector<FlightSample>& samples, const std::vector<FlightKey>& keys,
+                const MapLayout& layout, double arrowSeconds)
 {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-} // namespace
-
-std::string drawFlightMap(const std::vector<FlightSample>& samples, const std::vector<FlightKey>& keys,
-                          const HeightMap& ground, const MapLayout& layout, double arrowSeconds, std::string& error)
-{
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, layout.width, layout.height);
-    paintGround(surface, ground, layout);
-    cairo_t* cr = cairo_create(surface);
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, 12.0);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -168,16 +160,21 @@ std::string drawFlightMap(const std::vector<FlightSample>& samples, const std::v
         cairo_show_text(cr, label.c_str());
     }
     drawScale(cr, layout);
+}
 
-    std::string png;
-    cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
-    if (status == CAIRO_STATUS_SUCCESS)
-        status = cairo_surface_write_to_png_stream(surface, appendBytes, &png);
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        error = std::string("cannot draw the map: ") + cairo_status_to_string(status);
-        png.clear();
-    }
-    return png;
+} // namespace
+
+std::string drawFlightMap(const std::vector<FlightSample>& samples, const std::vector<FlightKey>& keys,
+                          const HeightMap& ground, const MapLayout& layout, double arrowSeconds, DrawingFormat format,
+                          std::string& error)
+{
+    cairo_surface_t* groundImage = cairo_image_surface_create(CAIRO_FORMAT_RGB24, layout.width, layout.height);
+    paintGround(groundImage, ground, layout);
+    const std::string bytes = drawToFile(format, layout.width, layout.height, "the map", [&](cairo_t* cr) {
+        cairo_set_source_surface(cr, groundImage, 0, 0);
+        cairo_paint(cr);
+        drawFlight(cr, samples, keys, layout, arrowSeconds);
+    }, error);
+    cairo_surface_destroy(groundImage);
+    return bytes;
 }

@@ -36,10 +36,15 @@ const char* flightUsage()
            "  --out FILE          the flight (default flight.txt)\n"
            "  --rate N            samples per second (default 100)\n"
            "  --constant-speed    re-time the flight so the eye moves at one speed\n"
-           "  --map FILE.png      also draw the flight over the island, from above\n"
+           "  Either may end in: hold SECONDS (stay at the pose; later keys come that much later),\n"
+           "  and ease in|out|both or linear (how the stretch to the next key is flown)\n"
+           "  --map FILE          also draw the flight over the island, from above (.png, .svg or .pdf)\n"
+           "  --profile FILE      also chart the speed and the height above ground over time (.png, .svg or .pdf)\n"
            "  --map-size PIXELS   the map's longer side (default 800)\n"
-           "  --smooth RECORDING  smooth a recording (camera_recorded.txt) instead of reading keys\n"
-           "  --thin SECONDS      with --smooth: keep recorded poses at least this far apart (default 0.5)\n"
+           "  --smooth RECORDING  fit a smooth flight to a recording (camera_recorded.txt) instead of reading keys\n"
+           "  --tolerance UNITS   with --smooth: how far the flight may pass a recorded eye (default 0.2)\n"
+           "  --view-tolerance DEGREES  with --smooth: how far its view may turn from the recorded one (default 2)\n"
+           "  --thin SECONDS      with --smooth: fit only poses at least this far apart (default 0: all)\n"
            "  --height-map FILE   the island's height map (default textures/level1.png)\n"
            "Run it in the run directory; then: tovrin-render --flight FILE\n";
 }
@@ -57,7 +62,8 @@ bool parseFlightOptions(int argc, char** argv, FlightOptions& options, std::stri
             continue;
         }
         const bool takesValue = option == "--out" || option == "--rate" || option == "--map" || option == "--smooth" ||
-                                option == "--thin" || option == "--height-map" || option == "--map-size";
+                                option == "--thin" || option == "--height-map" || option == "--map-size" ||
+                                option == "--profile" || option == "--tolerance" || option == "--view-tolerance";
         if (!takesValue) {
             if (option.size() > 1 && option[0] == '-') {
                 error = "unknown option " + option;
@@ -79,8 +85,14 @@ bool parseFlightOptions(int argc, char** argv, FlightOptions& options, std::stri
         long long whole = 0;
         if (option == "--out")
             options.outputFile = value;
-        else if (option == "--map")
-            options.mapFile = value;
+        else if (option == "--map" || option == "--profile") {
+            DrawingFormat& format = option == "--map" ? options.mapFormat : options.profileFormat;
+            if (!drawingFormatOf(value, format)) {
+                error = option + " " + value + ": the " + option.substr(2) + " can be written as .png, .svg or .pdf";
+                return false;
+            }
+            (option == "--map" ? options.mapFile : options.profileFile) = value;
+        }
         else if (option == "--smooth")
             options.recording = value;
         else if (option == "--height-map")
@@ -103,6 +115,13 @@ bool parseFlightOptions(int argc, char** argv, FlightOptions& options, std::stri
                 return false;
             }
             options.thinningGap = number;
+        } else if (option == "--tolerance" || option == "--view-tolerance") {
+            const double most = option == "--tolerance" ? 10.0 : 45.0;
+            if (!parseNumber(value, number) || number <= 0.0 || number > most) {
+                error = option + " needs a number above 0 and at most " + std::to_string(int(most)) + ", not " + value;
+                return false;
+            }
+            (option == "--tolerance" ? options.tolerance : options.viewTolerance) = number;
         }
     }
     if (options.keyFile.empty() == options.recording.empty()) {
@@ -122,6 +141,10 @@ bool parseFlightOptions(int argc, char** argv, FlightOptions& options, std::stri
         {options.mapFile, input, "the map and the flight's input"},
         {options.outputFile, options.heightMap, "the flight and the height map"},
         {options.mapFile, options.heightMap, "the map and the height map"},
+        {options.profileFile, options.mapFile, "the profile and the map"},
+        {options.profileFile, options.outputFile, "the profile and the flight"},
+        {options.profileFile, input, "the profile and the flight's input"},
+        {options.profileFile, options.heightMap, "the profile and the height map"},
     };
     for (const auto& pair : pairs) {
         if (sameFile(pair.first, pair.second)) {

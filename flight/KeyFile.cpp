@@ -148,20 +148,71 @@ bool readLines(const std::string& path, std::vector<FlightKey>& keys, std::strin
     return true;
 }
 
+// The words after a key's pose: any of `hold SECONDS`, `ease in|out|both` and `linear`, each
+// once. False with the reason; `known` tells whether the first word was one of them at all.
+bool readTiming(const std::vector<std::string>& words, size_t first, FlightKey& key, bool& known, std::string& reason)
+{
+    const auto isTimingWord = [](const std::string& word) { return word == "hold" || word == "ease" || word == "linear"; };
+    known = first >= words.size() || isTimingWord(words[first]);
+    if (!known)
+        return false;
+    bool held = false, eased = false;
+    for (size_t k = first; k < words.size(); ++k) {
+        const std::string& word = words[k];
+        if (!isTimingWord(word)) {
+            reason = "'" + word + "' after the pose: expected hold SECONDS, ease in|out|both or linear";
+            return false;
+        }
+        if (word == "hold" ? held : eased) {
+            reason = word == "hold" ? "hold given twice" : "one ease a key ('" + word + "' after another)";
+            return false;
+        }
+        if (word == "linear") {
+            eased = true;
+            key.ease = KeyEase::Linear;
+        } else if (word == "ease") {
+            const std::string how = k + 1 < words.size() ? words[++k] : "";
+            eased = true;
+            if (how == "in")
+                key.ease = KeyEase::EaseIn;
+            else if (how == "out")
+                key.ease = KeyEase::EaseOut;
+            else if (how == "both")
+                key.ease = KeyEase::EaseBoth;
+            else {
+                reason = "ease needs in, out or both" + (how.empty() ? std::string() : ", not '" + how + "'");
+                return false;
+            }
+        } else {
+            const std::string seconds = k + 1 < words.size() ? words[++k] : "";
+            held = true;
+            if (!parseNumber(seconds, key.hold) || key.hold < 0.0) {
+                reason = "hold needs seconds (0 or more)" + (seconds.empty() ? std::string() : ", not '" + seconds + "'");
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool readKeyFile(const std::string& path, std::vector<FlightKey>& keys, std::string& error)
 {
-    return readLines(path, keys, error, [](const std::vector<std::string>& words, FlightKey& key, std::string& reason) {
-        const bool lookAt = words.size() == 8 && words[4] == "at";
-        const bool angles = words.size() == 7 && words[4] == "yaw";
-        if (!lookAt && !angles) {
+    const bool read = readLines(path, keys, error, [](const std::vector<std::string>& words, FlightKey& key, std::string& reason) {
+        const bool lookAt = words.size() >= 8 && words[4] == "at";
+        const bool angles = words.size() >= 7 && words[4] == "yaw";
+        const size_t poseWords = lookAt ? 8 : 7;
+        bool timingWords = false;
+        if ((lookAt || angles) && !readTiming(words, poseWords, key, timingWords, reason) && timingWords)
+            return false;
+        if (!timingWords) {
             reason = "expected 'time x y z at X Y Z' or 'time x y z yaw YAW PITCH', found " +
                      std::to_string(words.size()) + " words";
             return false;
         }
         double v[7];
-        if (!readNumbers(words, 0, 4, v, reason) || !readNumbers(words, 5, words.size() - 5, v + 4, reason))
+        if (!readNumbers(words, 0, 4, v, reason) || !readNumbers(words, 5, poseWords - 5, v + 4, reason))
             return false;
         key.time = v[0];
         key.eye = {v[1], v[2], v[3]};
@@ -174,6 +225,12 @@ bool readKeyFile(const std::string& path, std::vector<FlightKey>& keys, std::str
         }
         return true;
     });
+    // An ease times the stretch to the next key; the last key has none.
+    if (read && keys.back().ease != KeyEase::Curve) {
+        error = path + ":" + std::to_string(keys.back().line) + ": the last key has no stretch after it to ease";
+        return false;
+    }
+    return read;
 }
 
 bool readRecording(const std::string& path, std::vector<FlightKey>& keys, std::string& error)

@@ -1,17 +1,23 @@
-// tovrin-flight: a flight without flying it. Reads key poses (or smooths a recording), writes a
+// tovrin-flight: a flight without flying it. Reads key poses (or fits a recording), writes a
 // dense flight in camera.txt's format along the flight curve with ground clearance, and draws
-// its map. Bad input is one line and exit status 2, with nothing written.
+// its map and its profile. Bad input is one line and exit status 2, with nothing written.
+#include "ConstantSpeedClock.h"
 #include "FlightBuilder.h"
 #include "FlightMap.h"
 #include "FlightOptions.h"
+#include "FlightProfile.h"
 #include "HeightMap.h"
 #include "KeyFile.h"
-#include "OutputFile.h"
+#include "RecordingFit.h"
 #include "RecordingThinner.h"
+
+#include "foundation/OutputFiles.h"
+#include "foundation/UnfinishedFiles.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
@@ -75,9 +81,12 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // Every input is checked before anything is written.
-    OutputFile flightFile, mapFile;
-    if (!flightFile.check(options.outputFile, error) || (!options.mapFile.empty() && !mapFile.check(options.mapFile, error))) {
+    // Every input is checked before anything is written; a stop removes the unfinished outputs.
+    removeUnfinishedFilesOnFatalSignals();
+    removeUnfinishedFilesOnStopSignals();
+    OutputFiles outputs;
+    if (!outputs.add(options.outputFile, error) || (!options.mapFile.empty() && !outputs.add(options.mapFile, error)) ||
+        (!options.profileFile.empty() && !outputs.add(options.profileFile, error))) {
         say(error);
         return badInput;
     }
@@ -97,35 +106,49 @@ int main(int argc, char** argv)
         say(error);
         return badInput;
     }
-    if (!options.recording.empty()) {
-        const std::vector<FlightKey> recorded = keys;
-        keys = thinRecording(recorded, options.thinningGap);
-        double at = 0.0;
-        const double farthest = farthestFromCurve(recorded, keys, at);
-        note("%s: kept %zu of %zu recorded poses as keys (at least %g s apart); the recorded eye lies within %.3f of "
-             "the curve (farthest at %.2f s)",
-             input.c_str(), keys.size(), recorded.size(), options.thinningGap, farthest, at);
-    }
-
     // Samples are held in memory and written at once: a duration typed with a few digits too
     // many would otherwise end in an allocation failure.
-    const double sampleCount = (keys.back().time - keys.front().time) * options.rate + 2;
+    double end = keys.back().time;
+    for (const FlightKey& key : keys)
+        end += key.hold;
+    const double sampleCount = (end - keys.front().time) * options.rate + 2;
     if (sampleCount > kMostSamples) {
         char reason[160];
         std::snprintf(reason, sizeof reason, "%s: %g s at %d a second would be %.0f samples; at most %.0f", input.c_str(),
-                      keys.back().time - keys.front().time, options.rate, sampleCount, kMostSamples);
+                      end - keys.front().time, options.rate, sampleCount, kMostSamples);
         say(reason);
         return badInput;
     }
-    FlightSettings settings;
-    settings.rate = options.rate;
-    settings.constantSpeed = options.constantSpeed;
     FlightReport notes;
-    const std::vector<FlightSample> samples = buildFlight(keys, settings, &clearance, &notes);
+    std::vector<FlightSample> samples;
+    if (options.recording.empty()) {
+        FlightSettings settings;
+        settings.rate = options.rate;
+        settings.constantSpeed = options.constantSpeed;
+        samples = buildFlight(keys, settings, &clearance, &notes);
+    } else {
+        // A recording's poses are not keys: the flight is fitted to them, and the map and the
+        // profile mark none.
+        const std::vector<FlightKey> recorded = keys;
+        keys.clear();
+        const RecordingFit fit(thinRecording(recorded, options.thinningGap), options.tolerance, options.viewTolerance);
+        const double first = recorded.front().time, last = recorded.back().time;
+        std::unique_ptr<ConstantSpeedClock> clock;
+        if (options.constantSpeed)
+            clock = std::make_unique<ConstantSpeedClock>([&fit](double time) { return fit.at(time).eye; }, first, last);
+        samples = sampleFlight(first, last, options.rate,
+                               [&](double time) { return fit.at(clock ? clock->curveTime(time) : time); }, &clearance,
+                               notes);
+        const FitDeviation deviation = fit.deviationFrom(recorded);
+        note("%s: fitted a smooth flight to %zu recorded poses: the recorded eye lies within %.3f of it (farthest at "
+             "%.2f s; tolerance %g), the recorded view within %.2f degrees (widest at %.2f s; tolerance %g)",
+             input.c_str(), recorded.size(), deviation.farthest, deviation.farthestTime, options.tolerance,
+             deviation.widestTurn, deviation.widestTurnTime, options.viewTolerance);
+    }
     // Numbers finite alone can still overflow in the curve's arithmetic: nothing not finite is written.
     const std::string notAFlight = flightProblem(samples);
     if (!notAFlight.empty()) {
-        say(input + ": the flight through these keys is not one the camera can show: " + notAFlight);
+        say(input + ": the flight made from it is not one the camera can show: " + notAFlight);
         return badInput;
     }
 
@@ -134,19 +157,31 @@ int main(int argc, char** argv)
         const MapLayout layout = MapLayout::around(samples, options.mapSize);
         const double duration = samples.back().time - samples.front().time;
         const double arrowSeconds = duration > 100.0 ? duration / 20.0 : 5.0;
-        map = drawFlightMap(samples, keys, ground, layout, arrowSeconds, error);
+        map = drawFlightMap(samples, keys, ground, layout, arrowSeconds, options.mapFormat, error);
         if (map.empty()) {
             say(error);
             return writeFailed;
         }
     }
-    if (!flightFile.write(flightText(samples), error) || (!map.empty() && !mapFile.write(map, error)) ||
-        !flightFile.commit(error) || (!map.empty() && !mapFile.commit(error))) {
+    std::string profile;
+    if (!options.profileFile.empty()) {
+        profile = drawFlightProfile(samples, keys, notes.arrivals, clearance, options.profileFormat, error);
+        if (profile.empty()) {
+            say(error);
+            return writeFailed;
+        }
+    }
+    // The flight, its map and its profile replace their files together, or none does.
+    if (!outputs.write(options.outputFile, flightText(samples), error) ||
+        (!map.empty() && !outputs.write(options.mapFile, map, error)) ||
+        (!profile.empty() && !outputs.write(options.profileFile, profile, error)) || !outputs.commit(error)) {
         say(error);
         return writeFailed;
     }
     report(options, samples, notes);
     if (!map.empty())
         note("%s: the map of the flight", options.mapFile.c_str());
+    if (!profile.empty())
+        note("%s: the flight's speed and height over time", options.profileFile.c_str());
     return 0;
 }

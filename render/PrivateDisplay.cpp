@@ -3,6 +3,8 @@
 // frame on a display still there), and the kernel stops it when the renderer ends, even by a crash.
 #include "PrivateDisplay.h"
 
+#include "StopRequest.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -14,12 +16,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
 // How long the server may take to report its display number.
 const int startTimeoutMs = 15000;
+// The exit status of the child when Xvfb itself could not be run (the reason is on its standard error).
+const int notStartable = 127;
 
 } // namespace
 
@@ -48,57 +58,127 @@ void PrivateDisplay::stop()
     server = -1;
 }
 
-bool PrivateDisplay::start(int width, int height, std::string& error)
+namespace {
+
+// The last line Xvfb wrote on its standard error (kept in `log`), or "" if it wrote none.
+std::string lastLineOf(int log)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        error = std::string("cannot start Xvfb: ") + std::strerror(errno);
-        return false;
-    }
-    // At least the screen xvfb.sh starts (the build reads its size from there), and room for the window.
-    const std::string screen = std::to_string(std::max(width, TOVRIN_XVFB_WIDTH)) + "x" +
-                               std::to_string(std::max(height, TOVRIN_XVFB_HEIGHT)) + "x" +
-                               std::to_string(TOVRIN_XVFB_DEPTH);
-    const std::string displayFd = std::to_string(pipeEnds[1]);
-    const pid_t parent = getpid();
-    server = fork();
-    if (server == 0) {
-        setsid();
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(1); // the renderer is already gone
-        close(pipeEnds[0]);
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", displayFd.c_str(), "-screen", "0", screen.c_str(), "+extension", "GLX",
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    if (server < 0) {
-        close(pipeEnds[0]);
-        error = std::string("cannot start Xvfb: ") + std::strerror(errno);
-        return false;
-    }
-    // The number arrives as one line; end of file means the server has gone.
+    std::string text;
+    char block[4096];
+    ssize_t got = 0;
+    for (off_t at = 0; (got = pread(log, block, sizeof block, at)) > 0; at += got)
+        text.append(block, size_t(got));
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+}
+
+// Why a server that never reported its display did not start, from how it ended and what it said.
+std::string whyNotStarted(int status, bool ended, const std::string& said)
+{
+    if (!ended)
+        return "it reported no display within " + std::to_string(startTimeoutMs / 1000) + " s" +
+               (said.empty() ? "" : " (" + said + ")");
+    if (WIFEXITED(status) && WEXITSTATUS(status) == notStartable)
+        return said.empty() ? "it cannot be run" : said;
+    const std::string how = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                                              : std::string("signal ") + strsignal(WTERMSIG(status));
+    return "it ended with " + how + (said.empty() ? "" : ": " + said);
+}
+
+// In the forked child: becomes Xvfb with `words`, in a session of its own that ends with the
+// renderer, its standard error into `said`; if Xvfb cannot be run, says why there and exits.
+[[noreturn]] void becomeXvfb(std::vector<std::string>& words, pid_t renderer, int unusedEnd, int said)
+{
+    setsid();
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != renderer)
+        _exit(1); // the renderer is already gone
+    close(unusedEnd);
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDOUT_FILENO);
+    dup2(said, STDERR_FILENO);
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execvp("Xvfb", argv.data());
+    const char* reason = errno == ENOENT ? "it is not installed (the xvfb package installs it)" : strerror(errno);
+    const ssize_t ignored = write(STDERR_FILENO, reason, std::strlen(reason));
+    (void)ignored;
+    _exit(notStartable);
+}
+
+// The display number the server writes to `from` as one line, or "" when it did not come: the
+// pipe closed (`gone`: the server ended), the time ran out, or a stop signal (Ctrl-C) came.
+std::string readDisplayNumber(int from, bool& gone)
+{
     std::string number;
-    pollfd waiting = {pipeEnds[0], POLLIN, 0};
-    while (number.find('\n') == std::string::npos && poll(&waiting, 1, startTimeoutMs) > 0) {
+    gone = false;
+    pollfd waiting = {from, POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(startTimeoutMs);
+    while (number.find('\n') == std::string::npos && stopSignal() == 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const int ready = poll(&waiting, 1, int(std::max<long long>(left.count(), 0)));
+        if (ready < 0 && errno == EINTR)
+            continue; // a signal: a stop ends the loop above, any other keeps waiting
+        if (ready <= 0)
+            break;
         char text[16];
-        const ssize_t got = read(pipeEnds[0], text, sizeof text);
-        if (got <= 0)
+        const ssize_t got = read(from, text, sizeof text);
+        gone = got <= 0;
+        if (gone)
             break;
         number.append(text, size_t(got));
     }
-    close(pipeEnds[0]);
-    if (number.find('\n') == std::string::npos) {
-        error = "no display and Xvfb did not start (the xvfb package installs it)";
-        kill(server, SIGTERM);
-        waitpid(server, nullptr, 0);
-        server = -1;
+    return number.find('\n') == std::string::npos ? std::string() : number.substr(0, number.find('\n'));
+}
+
+} // namespace
+
+bool PrivateDisplay::start(int width, int height, std::string& error)
+{
+    // Xvfb's standard error goes to a file of no name: kept for the message, gone with the renderer.
+    std::unique_ptr<FILE, int (*)(FILE*)> saidFile(std::tmpfile(), std::fclose);
+    int pipeEnds[2];
+    if (saidFile == nullptr || pipe(pipeEnds) != 0) {
+        error = std::string("cannot start Xvfb: ") + std::strerror(errno);
         return false;
     }
-    setenv("DISPLAY", (":" + number.substr(0, number.find('\n'))).c_str(), 1);
+    const int said = fileno(saidFile.get());
+    // At least the screen xvfb.sh starts (the build reads its size from there), and room for the
+    // window; the rest of the command line is xvfb.sh's, word for word.
+    const std::string screen = std::to_string(std::max(width, TOVRIN_XVFB_WIDTH)) + "x" +
+                               std::to_string(std::max(height, TOVRIN_XVFB_HEIGHT)) + "x" +
+                               std::to_string(TOVRIN_XVFB_DEPTH);
+    std::vector<std::string> words{"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", screen};
+    std::istringstream common(TOVRIN_XVFB_ARGUMENTS);
+    for (std::string word; common >> word;)
+        words.push_back(word);
+    const pid_t renderer = getpid();
+    server = fork();
+    if (server == 0)
+        becomeXvfb(words, renderer, pipeEnds[0], said);
+    const int forkError = errno;
+    close(pipeEnds[1]);
+    if (server < 0) {
+        close(pipeEnds[0]);
+        error = std::string("cannot start Xvfb: ") + std::strerror(forkError);
+        return false;
+    }
+    bool gone = false;
+    const std::string number = readDisplayNumber(pipeEnds[0], gone);
+    close(pipeEnds[0]);
+    if (number.empty()) {
+        if (!gone)
+            kill(server, SIGTERM);
+        int status = 0;
+        waitpid(server, &status, 0);
+        server = -1;
+        error = stopSignal() != 0 ? std::string()
+                                  : "no display and Xvfb did not start: " + whyNotStarted(status, gone, lastLineOf(said));
+        return false;
+    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
     return true;
 }

@@ -17,7 +17,8 @@ public:
     PrivateDisplay(PrivateDisplay&& other) noexcept;
     PrivateDisplay& operator=(PrivateDisplay&& other) noexcept;
     // Starts Xvfb on a free display number with a screen of at least width x height and points
-    // DISPLAY at it; false with the reason in `error`.
+    // DISPLAY at it; false with the reason in `error` (the server's own last line where it gave
+    // one), or with an empty `error` when a stop signal (StopRequest) ended the wait.
     bool start(int width, int height, std::string& error);
 
 private:

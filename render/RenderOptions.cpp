@@ -90,27 +90,37 @@ const char* renderUsage()
 {
     return "usage: tovrin-render [--flight FILE] [--out FILE] [--frames-dir DIR] [--fps N]\n"
            "                     [--from SECONDS] [--to SECONDS] [--size WxH] [--no-audio]\n"
-           "                     [--stop-at-bad-line]\n"
+           "                     [--stop-at-bad-line] [--dry-run] [--passes DIR]\n"
+           "                     [--segment K/N [--segments-dir DIR]] [--join DIR]\n"
+           "                     [--storyboard FILE.png [--every SECONDS] [--keys FILE]]\n"
            "Renders a flight to an H.264/AAC MP4, frame by frame on a held clock (run it in the run directory).\n"
            "  --flight FILE     flight in camera.txt's format (default camera.txt)\n"
            "  --out FILE        the video (default flight.mp4; with --frames-dir only when given)\n"
            "  --frames-dir DIR  also write every frame as DIR/frame_000000.png, ...\n"
+           "  --passes DIR      also write every render target of every frame as DIR/TARGET_000000.png\n"
+           "                    (final, shadow-map, scene-colour, scene-depth, refraction, reflection,\n"
+           "                    bloom-vertical, bloom-horizontal, bloom; distances and depth as grey)\n"
            "  --fps N           frames per second of flight (default 30)\n"
            "  --from SECONDS    flight time of the first frame (default 0)\n"
            "  --to SECONDS      flight time where the video ends (default: the end of the flight)\n"
            "  --size WxH        video, window and render-target size, even numbers (default 1024x768)\n"
            "  --no-audio        no soundtrack (default: sounds/jungleNoise.mp3, looped)\n"
            "  --stop-at-bad-line  render a flight only up to its first bad line (default: refuse it)\n"
+           "  --dry-run         check the options, flight and soundtrack, print the frame count, draw nothing\n"
            "  --segment K/N     render only segment K (from 0) of N, video only, into the segments folder;\n"
            "                    auto/N takes K from SLURM_ARRAY_TASK_ID; a finished one is not rendered again\n"
            "  --segments-dir DIR  the segments folder (default segments)\n"
            "  --join DIR        join the segments in DIR into --out, adding the soundtrack\n"
+           "  --storyboard FILE.png  instead of a video, one sheet of small frames (--size, default 256x192)\n"
+           "                    every --every SECONDS (default 5) from --from to --to, each with its time under it\n"
+           "  --keys FILE       with --storyboard: number the keys of this key file under the frames they fall on\n"
            "Without a display it starts a private Xvfb of its own.\n";
 }
 
 bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error)
 {
     bool outputGiven = false;
+    std::string storyboardOption;  // --every or --keys, which mean nothing without --storyboard
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help" || option == "-h") {
@@ -121,13 +131,18 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
             options.audio = false;
             continue;
         }
+        if (option == "--dry-run") {
+            options.dryRun = true;
+            continue;
+        }
         if (option == "--stop-at-bad-line") {
             options.stopAtBadLine = true;
             continue;
         }
         if (option != "--flight" && option != "--out" && option != "--frames-dir" && option != "--fps" &&
             option != "--from" && option != "--to" && option != "--size" && option != "--segment" &&
-            option != "--segments-dir" && option != "--join") {
+            option != "--segments-dir" && option != "--join" && option != "--storyboard" && option != "--every" &&
+            option != "--keys" && option != "--passes") {
             error = "unknown option " + option;
             return false;
         }
@@ -145,6 +160,8 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
             outputGiven = true;
         } else if (option == "--frames-dir") {
             options.framesDirectory = value;
+        } else if (option == "--passes") {
+            options.passesDirectory = value;
         } else if (option == "--fps") {
             if (!parseWhole(value, 1, maxFps, whole)) {
                 error = "--fps needs a whole number of frames per second from 1 to " + std::to_string(maxFps) +
@@ -155,6 +172,19 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         } else if (option == "--size") {
             if (!parseSizeOption(value, options, error))
                 return false;
+            options.sizeGiven = true;
+        } else if (option == "--storyboard") {
+            options.storyboardFile = value;
+        } else if (option == "--keys") {
+            options.keysFile = value;
+            storyboardOption = option;
+        } else if (option == "--every") {
+            storyboardOption = option;
+            if (!parseNumber(value, number) || number <= 0.0) {
+                error = "--every needs a number of seconds above 0, not " + value;
+                return false;
+            }
+            options.every = number;
         } else if (option == "--segment") {
             if (!parseSegment(value, options, error))
                 return false;
@@ -170,6 +200,31 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
             options.toGiven = options.toGiven || option == "--to";
         }
     }
+    if ((options.segmentIndex >= 0 || options.joinAsked) && !options.passesDirectory.empty()) {
+        error = "--passes draws the frames here; it goes with neither --segment nor --join";
+        return false;
+    }
+    if (!options.storyboardFile.empty()) {
+        const std::string name = options.storyboardFile;
+        if (name.size() < 4 || (name.compare(name.size() - 4, 4, ".png") != 0 && name.compare(name.size() - 4, 4, ".PNG") != 0)) {
+            error = "--storyboard " + name + ": the storyboard is written as a PNG (FILE.png)";
+            return false;
+        }
+        if (outputGiven || !options.framesDirectory.empty() || options.segmentIndex >= 0 || options.joinAsked) {
+            error = "--storyboard draws one sheet; it goes with neither --out, --frames-dir, --segment nor --join";
+            return false;
+        }
+        options.outputFile.clear();
+        if (!options.sizeGiven) {
+            options.width = storyboardWidth;
+            options.height = storyboardHeight;
+        }
+        return true;
+    }
+    if (!storyboardOption.empty()) {
+        error = storyboardOption + " goes with --storyboard";
+        return false;
+    }
     if (options.segmentIndex >= 0 && (options.joinAsked || !options.framesDirectory.empty() || outputGiven)) {
         error = "--segment writes its video into the segments folder; it goes with neither --out, --frames-dir nor --join";
         return false;
@@ -179,9 +234,9 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         return false;
     }
     // Frames alone were asked for: no video unless --out says where.
-    if (!options.framesDirectory.empty() && !outputGiven)
+    if ((!options.framesDirectory.empty() || !options.passesDirectory.empty()) && !outputGiven)
         options.outputFile.clear();
-    if (options.outputFile.empty() && options.framesDirectory.empty()) {
+    if (options.outputFile.empty() && options.framesDirectory.empty() && options.passesDirectory.empty()) {
         error = "--out needs a file name";
         return false;
     }

@@ -12,6 +12,7 @@ struct RenderOptions {
     std::string flightFile = "camera.txt"; // flight in camera.txt's format
     std::string outputFile = "flight.mp4"; // the video; empty when only frames are asked for
     std::string framesDirectory;           // numbered PNG frames go here; empty = none
+    std::string passesDirectory;           // every render target of every frame as PNG; empty = none
     int fps = 30;                          // video frames per second of flight time
     double from = 0.0;                     // flight time of the first frame, seconds
     double to = 0.0;                       // flight time where the video ends
@@ -21,6 +22,7 @@ struct RenderOptions {
     bool audio = true;                     // the ambience as the soundtrack
     bool stopAtBadLine = false;            // render a broken flight up to its first bad line
     bool help = false;                     // print the usage and stop
+    bool dryRun = false;                   // check everything, say how many frames, draw none
     int segmentIndex = -1;                 // --segment K/N: K (from 0), -1 for a whole render
     int segmentCount = 0;                  // N
     std::string segmentsDirectory = "segments"; // where --segment writes and --join reads
@@ -29,7 +31,14 @@ struct RenderOptions {
     // (those before a bad line with stopAtBadLine) and the digest of the file's bytes.
     std::shared_ptr<const std::vector<FlightSample>> flight;
     std::string flightDigest;
+    bool sizeGiven = false;                // --size was given (a storyboard's frames are small otherwise)
+    std::string storyboardFile;            // --storyboard: one sheet of frames instead of a video
+    double every = 5.0;                    // --every: seconds of flight between a storyboard's frames
+    std::string keysFile;                  // --keys: the key file whose keys the storyboard numbers
 };
+
+// A storyboard's frame size unless --size is given.
+const int storyboardWidth = 256, storyboardHeight = 192;
 
 // Most segments of one render: four digits in the segment's file name.
 const long long maxSegments = 9999;

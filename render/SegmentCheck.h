@@ -1,17 +1,24 @@
-// SegmentCheck: reads back a finished segment file and says whether it is whole: its label, a
-// video stream of the labelled size, starting on a key frame, holding every labelled frame.
+// SegmentCheck: reads back a finished segment file and says whether it is whole: its label, an
+// H.264 stream of the labelled size and fps, starting on a key frame, holding every labelled frame,
+// each of which decodes.
 // The join checks each segment with it, and a re-run of the array skips a segment that passes.
 #pragma once
 
 #include "SegmentLabel.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+struct AVFormatContext;
 
 struct SegmentContents {
     SegmentLabel label;
     std::vector<unsigned char> codecSetup; // the H.264 stream's parameter sets (extradata)
+    // The file, still open and back at its first packet, for the join to copy from.
+    std::shared_ptr<AVFormatContext> file;
 };
 
 // Reads `path` through and checks it against its own label; false with the reason in `error`.
+// A whole segment stays open in `contents.file`, read again from its start.
 bool checkSegmentFile(const std::string& path, SegmentContents& contents, std::string& error);

@@ -1,10 +1,11 @@
 // SegmentJoin: checking the segments, then copying their packets and adding the soundtrack.
 #include "SegmentJoin.h"
 
-#include "AacTrack.h"
 #include "EncodedPackets.h"
-#include "Soundtrack.h"
 #include "StopRequest.h"
+#include "VideoOutput.h"
+
+#include "foundation/PartialFile.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -13,7 +14,6 @@ extern "C" {
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <numeric>
 
 namespace {
@@ -22,34 +22,6 @@ namespace {
 std::string frameRange(long long first, long long end)
 {
     return "frames " + std::to_string(first) + " to " + std::to_string(end - 1);
-}
-
-// Frees a demuxer or muxer context when a scope ends, whatever way it ends.
-struct InputCloser {
-    void operator()(AVFormatContext* file) const { avformat_close_input(&file); }
-};
-struct OutputCloser {
-    void operator()(AVFormatContext* file) const
-    {
-        if (file->pb != nullptr)
-            avio_closep(&file->pb);
-        avformat_free_context(file);
-    }
-};
-using Input = std::unique_ptr<AVFormatContext, InputCloser>;
-using Output = std::unique_ptr<AVFormatContext, OutputCloser>;
-
-// Opens a segment for reading its packets.
-bool openSegment(const std::string& path, Input& input, std::string& error)
-{
-    AVFormatContext* file = nullptr;
-    const int status = avformat_open_input(&file, path.c_str(), nullptr, nullptr);
-    if (status < 0) {
-        error = "cannot read the segment " + path + ": " + avErrorText(status);
-        return false;
-    }
-    input.reset(file);
-    return true;
 }
 
 } // namespace
@@ -127,97 +99,71 @@ bool SegmentJoin::checkFit(std::string& error) const
     return true;
 }
 
-bool SegmentJoin::write(const std::string& path, Soundtrack* soundtrack, std::string& error)
+bool SegmentJoin::write(const PartialFile& file, Soundtrack* soundtrack, std::string& error)
 {
+    const std::string& path = file.temporaryPath();
     const SegmentLabel& whole = render();
-    const AVRational frameTime{1, whole.fps};
-    Input input;
-    if (!openSegment(paths.front(), input, error))
+    VideoOutput output;
+    AVStream* video = nullptr;
+    if (!output.create(path, file.target(), "", error) || (video = output.addVideoStream(whole.fps, error)) == nullptr)
         return false;
-
-    AVFormatContext* created = nullptr;
-    int status = avformat_alloc_output_context2(&created, nullptr, "mp4", path.c_str());
-    if (status < 0 || created == nullptr) {
-        error = "cannot set up an MP4 file: " + avErrorText(status);
-        return false;
-    }
-    Output output(created);
-    AVStream* video = avformat_new_stream(output.get(), nullptr);
-    if (video == nullptr || avcodec_parameters_copy(video->codecpar, input->streams[0]->codecpar) < 0) {
+    if (avcodec_parameters_copy(video->codecpar, segments.front().file->streams[0]->codecpar) < 0) {
         error = "cannot set up the video stream of " + path;
         return false;
     }
     video->codecpar->codec_tag = 0;
-    video->time_base = frameTime;
-    video->avg_frame_rate = AVRational{whole.fps, 1};
-    std::unique_ptr<AacTrack> audio;
-    if (soundtrack != nullptr) {
-        audio.reset(new AacTrack());
-        if (!audio->open(output.get(), soundtrack->rate(), soundtrack->channels(), error))
-            return false;
-    }
-    status = avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE);
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "movflags", "+faststart", 0);
-    if (status >= 0)
-        status = avformat_write_header(output.get(), &options);
-    av_dict_free(&options);
-    if (status < 0) {
-        error = "cannot write " + path + ": " + avErrorText(status);
+    if (!output.addSoundtrack(soundtrack, error) || !output.begin(error))
         return false;
-    }
-
-    // Packets keep their order and their time within the segment; the segment's first frame
-    // number moves them to their place in the whole. After each frame's packet goes that frame's
-    // stretch of sound, in the same steps as a single render takes.
     AVPacket* packet = av_packet_alloc();
     long long frames = 0;
     bool copied = packet != nullptr;
-    for (size_t i = 0; copied && i < segments.size(); ++i) {
-        if (i > 0 && !openSegment(paths[i], input, error)) {
-            copied = false;
-            break;
-        }
-        const AVRational segmentTime = input->streams[0]->time_base;
-        while (copied && (status = av_read_frame(input.get(), packet)) >= 0) {
-            if (stopSignal() != 0) {
-                error = std::string("stopped by ") + stopSignalName(stopSignal());
-                copied = false;
-                break;
-            }
-            av_packet_rescale_ts(packet, segmentTime, frameTime);
-            packet->pts += segments[i].label.first;
-            packet->dts += segments[i].label.first;
-            packet->duration = 1;
-            av_packet_rescale_ts(packet, frameTime, video->time_base);
-            packet->stream_index = video->index;
-            packet->pos = -1;
-            status = av_interleaved_write_frame(output.get(), packet);
-            if (status < 0) {
-                error = "cannot write " + path + ": " + avErrorText(status);
-                copied = false;
-            } else if (audio) {
-                const long long samples = soundtrackFramesBefore(frames + 1, soundtrack->rate(), whole.fps) -
-                                          soundtrackFramesBefore(frames, soundtrack->rate(), whole.fps);
-                copied = audio->add(soundtrack->next(long(samples)).data(), int(samples), error);
-            }
-            ++frames;
-        }
-        if (copied && status != AVERROR_EOF) {
-            error = "cannot read the segment " + paths[i] + ": " + avErrorText(status);
-            copied = false;
-        }
-    }
+    for (size_t i = 0; copied && i < segments.size(); ++i)
+        copied = copySegment(i, packet, output, frames, error);
     av_packet_free(&packet);
-    if (copied && audio)
-        copied = audio->finish(error);
-    if (copied && (status = av_write_trailer(output.get())) < 0) {
-        error = "cannot complete " + path + ": " + avErrorText(status);
-        copied = false;
-    }
-    if (avio_closep(&output->pb) < 0 && copied) {
-        error = "cannot close " + path;
+    if (copied && !output.finish(error)) {
+        error = "cannot complete " + path + ": " + error;
         copied = false;
     }
     return copied;
+}
+
+bool SegmentJoin::copySegment(size_t index, AVPacket* packet, VideoOutput& output, long long& frames,
+                              std::string& error)
+{
+    // Packets keep their order and their time within the segment; the segment's first frame
+    // number moves them to their place in the whole. After each frame's packet goes that frame's
+    // stretch of sound, as a single render adds it.
+    const SegmentContents& segment = segments[index];
+    AVFormatContext* input = segment.file.get();
+    const AVRational frameTime{1, render().fps};
+    const AVRational segmentTime = input->streams[0]->time_base;
+    const long long expected = frames + segment.label.end - segment.label.first;
+    int status = 0;
+    while ((status = av_read_frame(input, packet)) >= 0) {
+        if (stopSignal() != 0) {
+            error = std::string("stopped by ") + stopSignalName(stopSignal());
+            return false;
+        }
+        av_packet_rescale_ts(packet, segmentTime, frameTime);
+        packet->pts += segment.label.first;
+        packet->dts += segment.label.first;
+        packet->duration = 1;
+        packet->pos = -1;
+        if (!output.writePacket(packet, error)) {
+            error = "cannot write " + std::string(output.muxer()->url) + ": " + error;
+            return false;
+        }
+        if (!output.addSoundOfFrame(frames++, error))
+            return false;
+    }
+    if (status != AVERROR_EOF) {
+        error = "cannot read the segment " + paths[index] + ": " + avErrorText(status);
+        return false;
+    }
+    // The check read every frame; a second reading that finds others is no part of this video.
+    if (frames != expected) {
+        error = "cannot read the segment " + paths[index] + ": its frames read differently the second time";
+        return false;
+    }
+    return true;
 }

@@ -9,14 +9,18 @@
 #include <string>
 #include <vector>
 
+class PartialFile;
 class Soundtrack;
+class VideoOutput;
+struct AVPacket;
 
 class SegmentJoin {
 public:
     // Reads and checks every segment file in `directory`; false with the reason in `error`.
     bool collect(const std::string& directory, std::string& error);
-    // Writes the joined MP4 to `path`, with `soundtrack` (may be null) from the first frame on.
-    bool write(const std::string& path, Soundtrack* soundtrack, std::string& error);
+    // Writes the joined video into the temporary file of `file`, of the format its asked name
+    // says, with `soundtrack` (may be null) from the first frame on.
+    bool write(const PartialFile& file, Soundtrack* soundtrack, std::string& error);
 
     // The render the segments belong to (index and range are those of the first segment).
     const SegmentLabel& render() const { return segments.front().label; }
@@ -25,6 +29,9 @@ public:
 private:
     // Checks that the collected segments fit together; false with the reason in `error`.
     bool checkFit(std::string& error) const;
+    // Copies the packets of segment `index` into `output`, each with its frame's sound; `frames`
+    // counts the frames of the whole written so far.
+    bool copySegment(size_t index, AVPacket* packet, VideoOutput& output, long long& frames, std::string& error);
 
     std::string folder;
     std::vector<std::string> paths;        // the segment files, in frame order

@@ -9,6 +9,7 @@
 #include "Soundtrack.h"
 #include "StopRequest.h"
 #include "VideoFile.h"
+#include "VideoFormat.h"
 
 #include "foundation/PartialFile.h"
 #include "foundation/UnfinishedFiles.h"
@@ -32,6 +33,24 @@ int say(const std::string& line, int status)
 {
     std::fprintf(stderr, "tovrin-render: %s\n", line.c_str());
     return status;
+}
+
+// Whether `output` is, or would replace, a segment in `folder`: a segment's name there (even of a
+// segment that is missing), or another name of a segment file (a link). The join's rename onto
+// --out would otherwise put the video in place of one of its own inputs.
+bool namesASegment(const std::string& output, const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    const fs::path target(output);
+    const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::error_code unknown;
+    if (isSegmentFileName(target.filename().string()) && fs::equivalent(parent, folder, unknown))
+        return true;
+    std::error_code failure;
+    for (fs::directory_iterator entry(folder, failure), end; !failure && entry != end; entry.increment(failure))
+        if (isSegmentFileName(entry->path().filename().string()) && fs::equivalent(entry->path(), target, unknown))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -75,6 +94,10 @@ int joinCommand(const RenderOptions& options, const char* soundtrackFile)
     std::string error;
     if (!join.collect(options.segmentsDirectory, error))
         return say(error, badInput);
+    if (namesASegment(options.outputFile, options.segmentsDirectory))
+        return say("--out " + options.outputFile + " names a segment of " + options.segmentsDirectory +
+                       " that the join reads; name another file",
+                   badInput);
     const SegmentLabel& render = join.render();
     std::unique_ptr<Soundtrack> soundtrack;
     if (options.audio) {
@@ -86,10 +109,10 @@ int joinCommand(const RenderOptions& options, const char* soundtrackFile)
     // signal ends the copy, a fatal one removes the file on its way out.
     removeUnfinishedFilesOnFatalSignals();
     PartialFile video;
-    if (!video.create(options.outputFile, error))
+    if (!video.create(options.outputFile, error) || videoFormatOf(options.outputFile, error) == nullptr)
         return say(error, badInput);
     catchStopSignals();
-    if (!join.write(video.temporaryPath(), soundtrack.get(), error) || !video.keep(error)) {
+    if (!join.write(video, soundtrack.get(), error) || !video.keep(error)) {
         video.remove();
         const int stopped = stopSignal();
         return say(error + "; removed the unfinished " + video.temporaryPath() + ", " + options.outputFile +

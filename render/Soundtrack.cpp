@@ -5,7 +5,26 @@
 #include "sound/Mp3Stream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Why the sound layer could not open `path`: a file the system refuses is named with the system's
+// reason; only a file that opens and still does not decode is "not an MP3 file".
+std::string whyNotOpened(const std::string& path, FMOD_RESULT result)
+{
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (file < 0)
+        return errno == ENOENT ? "no such file" : std::strerror(errno);
+    close(file);
+    return result == FMOD_ERR_FILE_NOTFOUND ? "it is not a regular file" : "not an MP3 file";
+}
+
+} // namespace
 
 Soundtrack::Soundtrack() = default;
 Soundtrack::~Soundtrack() = default;
@@ -15,8 +34,7 @@ bool Soundtrack::open(const std::string& path, double offsetSeconds, std::string
     Mp3Stream* opened = nullptr;
     const FMOD_RESULT result = Mp3Stream::open(path.c_str(), FMOD_LOOP_NORMAL, &opened);
     if (result != FMOD_OK) {
-        error = "cannot read the soundtrack " + path +
-                (result == FMOD_ERR_FILE_NOTFOUND ? ": no such file" : ": not an MP3 file");
+        error = "cannot read the soundtrack " + path + ": " + whyNotOpened(path, result);
         return false;
     }
     stream.reset(opened);

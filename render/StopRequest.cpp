@@ -2,6 +2,7 @@
 #include "StopRequest.h"
 
 #include <csignal>
+#include <initializer_list>
 
 namespace {
 
@@ -21,9 +22,13 @@ void catchStopSignals()
     action.sa_handler = recordSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        // A signal the caller ignores stays ignored: under nohup, SIGHUP must not stop the render.
+        struct sigaction current = {};
+        sigaction(signal, nullptr, &current);
+        if (current.sa_handler != SIG_IGN)
+            sigaction(signal, &action, nullptr);
+    }
 }
 
 int stopSignal()

@@ -3,7 +3,7 @@
 // say so.
 #pragma once
 
-// Routes SIGINT, SIGTERM and SIGHUP to the stop request.
+// Routes SIGINT, SIGTERM and SIGHUP to the stop request, except one the caller ignores (nohup).
 void catchStopSignals();
 // The signal that asked to stop, or 0 while none has.
 int stopSignal();

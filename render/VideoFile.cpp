@@ -1,15 +1,16 @@
-// VideoFile: muxer, H.264 encoder and colour conversion. libx264 at "superfast" keeps B-frames,
+// VideoFile: H.264 encoder and colour conversion in front of a VideoOutput. libx264 at "superfast" keeps B-frames,
 // so its output lags the input by about three frames: addFrame writes the packets that are ready,
 // and finish() encodes and writes the last frames. Every FFmpeg call's result is checked.
 #include "VideoFile.h"
 
-#include "AacTrack.h"
 #include "EncodedPackets.h"
+#include "VideoOutput.h"
+
+#include "foundation/PartialFile.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
@@ -30,11 +31,7 @@ int keyFrameInterval(int fps)
 
 } // namespace
 
-VideoFile::VideoFile()
-{
-    // The encoders' statistics would bury the progress lines; errors still show.
-    av_log_set_level(AV_LOG_ERROR);
-}
+VideoFile::VideoFile() = default;
 
 VideoFile::~VideoFile()
 {
@@ -62,54 +59,25 @@ VideoFile& VideoFile::operator=(VideoFile&& other) noexcept
 {
     if (this != &other) {
         close();
-        file = std::exchange(other.file, nullptr);
+        output = std::move(other.output);
         encoder = std::exchange(other.encoder, nullptr);
-        stream = std::exchange(other.stream, nullptr);
         frame = std::exchange(other.frame, nullptr);
         converter = std::exchange(other.converter, nullptr);
-        audio = std::move(other.audio);
         comment = std::move(other.comment);
         framesSent = std::exchange(other.framesSent, 0);
     }
     return *this;
 }
 
-bool VideoFile::open(const std::string& path, int width, int height, int fps, int audioRate, int audioChannels,
+bool VideoFile::open(const PartialFile& file, int width, int height, int fps, Soundtrack* soundtrack,
                      std::string& error)
 {
-    // MP4 whatever the name says: the caller writes under a temporary name.
-    int status = avformat_alloc_output_context2(&file, nullptr, "mp4", path.c_str());
-    if (status < 0 || file == nullptr) {
-        error = "cannot set up an MP4 file: " + avErrorText(status);
-        return false;
-    }
-    if (!openVideo(width, height, fps, error))
-        return false;
-    if (audioRate > 0) {
-        audio.reset(new AacTrack());
-        if (!audio->open(file, audioRate, audioChannels, error))
-            return false;
-    }
-    if (!comment.empty())
-        av_dict_set(&file->metadata, "comment", comment.c_str(), 0);
-    status = avio_open(&file->pb, path.c_str(), AVIO_FLAG_WRITE);
-    if (status < 0) {
-        error = "cannot create " + path + ": " + avErrorText(status);
-        return false;
-    }
-    // The index goes to the front when the file is finished, so browsers can play it while loading.
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "movflags", "+faststart", 0);
-    status = avformat_write_header(file, &options);
-    av_dict_free(&options);
-    if (status < 0) {
-        error = "cannot write the MP4 header: " + avErrorText(status);
-        return false;
-    }
-    return true;
+    output.reset(new VideoOutput());
+    return output->create(file.temporaryPath(), file.target(), comment, error) && openEncoder(width, height, fps, error) &&
+           openConversion(width, height, error) && output->addSoundtrack(soundtrack, error) && output->begin(error);
 }
 
-bool VideoFile::openVideo(int width, int height, int fps, std::string& error)
+bool VideoFile::openEncoder(int width, int height, int fps, std::string& error)
 {
     const AVCodec* codec = avcodec_find_encoder_by_name(encoderName);
     if (codec == nullptr)
@@ -134,7 +102,7 @@ bool VideoFile::openVideo(int width, int height, int fps, std::string& error)
     encoder->color_trc = AVCOL_TRC_BT709;
     encoder->colorspace = AVCOL_SPC_BT709;
     encoder->color_range = AVCOL_RANGE_MPEG;
-    if (file->oformat->flags & AVFMT_GLOBALHEADER)
+    if (output->muxer()->oformat->flags & AVFMT_GLOBALHEADER)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     // Slice threads, so no further frames wait in encoder threads beside the B-frame lag.
     AVDictionary* options = nullptr;
@@ -155,19 +123,19 @@ bool VideoFile::openVideo(int width, int height, int fps, std::string& error)
                 " (libx264 does)";
         return false;
     }
-    stream = avformat_new_stream(file, nullptr);
-    if (stream == nullptr) {
-        error = "out of memory for the video stream";
+    AVStream* stream = output->addVideoStream(fps, error);
+    if (stream == nullptr)
         return false;
-    }
     const int copied = avcodec_parameters_from_context(stream->codecpar, encoder);
     if (copied < 0) {
         error = "cannot set up the video stream: " + avErrorText(copied);
         return false;
     }
-    stream->time_base = encoder->time_base;
-    stream->avg_frame_rate = encoder->framerate;
+    return true;
+}
 
+bool VideoFile::openConversion(int width, int height, std::string& error)
+{
     frame = av_frame_alloc();
     if (frame == nullptr) {
         error = "out of memory for a video frame";
@@ -206,22 +174,14 @@ bool VideoFile::addFrame(const unsigned char* rgb, std::string& error)
             error = "the RGB to yuv420p conversion failed";
             return false;
         }
-        frame->pts = framesSent++;
+        frame->pts = framesSent;
         status = avcodec_send_frame(encoder, frame);
     }
-    bool written = status >= 0;
-    if (!written)
+    if (status < 0) {
         error = "H.264 encoder: " + avErrorText(status);
-    else
-        written = writeEncodedPackets(encoder, stream, file, error);
-    return written;
-}
-
-bool VideoFile::addAudio(const float* interleaved, int frames, std::string& error)
-{
-    if (!audio)
-        return true;
-    return audio->add(interleaved, frames, error);
+        return false;
+    }
+    return output->writeEncoded(encoder, error) && output->addSoundOfFrame(framesSent++, error);
 }
 
 bool VideoFile::finish(std::string& error)
@@ -230,39 +190,19 @@ bool VideoFile::finish(std::string& error)
         error = "no frame was encoded, and a video without one is no video";
         return false;
     }
-    int status = avcodec_send_frame(encoder, nullptr);
-    bool finished = status >= 0 && writeEncodedPackets(encoder, stream, file, error);
-    if (status < 0)
+    const int status = avcodec_send_frame(encoder, nullptr);
+    if (status < 0) {
         error = "H.264 encoder: " + avErrorText(status);
-    if (finished && audio)
-        finished = audio->finish(error);
-    // The caller's line names the file; the reason is the system's own (a full disk, ...).
-    if (finished) {
-        status = av_write_trailer(file);
-        if (status < 0) {
-            error = avErrorText(status);
-            finished = false;
-        }
+        return false;
     }
-    if (file != nullptr && file->pb != nullptr) {
-        status = avio_closep(&file->pb);
-        if (status < 0 && finished) {
-            error = avErrorText(status);
-            finished = false;
-        }
-    }
-    return finished;
+    return output->writeEncoded(encoder, error) && output->finish(error);
 }
 
 void VideoFile::close()
 {
-    if (file != nullptr && file->pb != nullptr)
-        avio_closep(&file->pb);
     sws_freeContext(converter);
     converter = nullptr;
     av_frame_free(&frame);
     avcodec_free_context(&encoder);
-    audio.reset();
-    avformat_free_context(file);
-    file = nullptr;
+    output.reset();
 }

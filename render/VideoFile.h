@@ -1,16 +1,16 @@
-// VideoFile: the MP4 that tovrin-render writes through FFmpeg's libraries: H.264 (libx264,
-// yuv420p, BT.709 tags) from the window's RGB frames, and an optional AAC soundtrack.
-// It writes exactly the path it is given; naming and renaming are the caller's.
+// VideoFile: a render's video: H.264 (libx264, yuv420p, BT.709 tags) encoded from the window's RGB
+// frames into a VideoOutput, with the soundtrack beside them when there is one.
+// It writes the temporary file of the PartialFile it is given; renaming is the caller's.
 #pragma once
 
 #include <memory>
 #include <string>
 
-class AacTrack;
+class PartialFile;
+class Soundtrack;
+class VideoOutput;
 struct AVCodecContext;
-struct AVFormatContext;
 struct AVFrame;
-struct AVStream;
 struct SwsContext;
 
 class VideoFile {
@@ -29,30 +29,28 @@ public:
     // The H.264 encoder and its settings at `fps`, as one word: equal words, equal streams.
     static std::string encoderSettings(int fps);
 
-    // Creates `path` as MP4 for width x height frames (even sizes) at `fps`; with audioRate > 0
-    // also an AAC stream of `audioChannels`. False with the reason in `error`.
-    bool open(const std::string& path, int width, int height, int fps, int audioRate, int audioChannels,
-              std::string& error);
-    // Converts and encodes the next frame: RGB, 3 bytes a pixel, top row first.
+    // Creates the temporary file of `file`, of the format its asked name says, for width x height
+    // frames (even sizes) at `fps`, with the sound of `soundtrack` (null: none). False with the
+    // reason in `error`.
+    bool open(const PartialFile& file, int width, int height, int fps, Soundtrack* soundtrack, std::string& error);
+    // Converts and encodes the next frame (RGB, 3 bytes a pixel, top row first) and its sound.
     bool addFrame(const unsigned char* rgb, std::string& error);
-    // Encodes interleaved float samples of the soundtrack.
-    bool addAudio(const float* interleaved, int frames, std::string& error);
     // Drains both encoders and completes the file (index moved to the front for streaming);
     // refuses a file that holds no frame.
     bool finish(std::string& error);
 
 private:
-    // Adds the H.264 stream and its colour conversion.
-    bool openVideo(int width, int height, int fps, std::string& error);
-    // Closes the file and frees the encoders.
+    // Opens the H.264 encoder for the output's video stream.
+    bool openEncoder(int width, int height, int fps, std::string& error);
+    // Sets up the yuv420p picture and the RGB to BT.709 conversion into it.
+    bool openConversion(int width, int height, std::string& error);
+    // Closes the file and frees the encoder.
     void close();
 
-    AVFormatContext* file = nullptr;
+    std::unique_ptr<VideoOutput> output;
     AVCodecContext* encoder = nullptr;
-    AVStream* stream = nullptr;        // owned by `file`
     AVFrame* frame = nullptr;          // the yuv420p picture handed to the encoder
     SwsContext* converter = nullptr;   // RGB -> yuv420p, BT.709, limited range
-    std::unique_ptr<AacTrack> audio;   // null without a soundtrack
     std::string comment;               // written into the file's metadata when not empty
     long long framesSent = 0;          // frames encoded so far: the next frame's time stamp
 };

@@ -1,22 +1,29 @@
-// tovrin-render: renders a flight to a video file. Checks every input first, starts Tovrin
-// exactly as the program does (SteppedReplay) on a private Xvfb when there is no display, then
-// draws frame k at flight time from + k / fps on the held clock and encodes what the window shows.
+// tovrin-render: renders a flight to a video file (or a storyboard sheet). Checks every input
+// first, starts Tovrin exactly as the program does (SteppedReplay) on a private Xvfb when there is
+// no display, then draws frame k at flight time from + k / fps on the held clock and encodes what
+// the window shows.
 #include "DisplayLoss.h"
 #include "FramesFolder.h"
 #include "GuardedRender.h"
+#include "PassFiles.h"
 #include "PrivateDisplay.h"
 #include "RenderOptions.h"
+#include "RenderLog.h"
 #include "RenderProgress.h"
 #include "SegmentRun.h"
 #include "Soundtrack.h"
 #include "StopRequest.h"
+#include "Storyboard.h"
 #include "VideoFile.h"
+#include "VideoFormat.h"
+
+#include "FlightBuilder.h"
+#include "KeyFile.h"
 
 #include "app/SteppedReplay.h"
 #include "app/WindowImage.h"
 #include "foundation/PartialFile.h"
 #include "foundation/UnfinishedFiles.h"
-#include "foundation/Logger.h"
 
 #include <unistd.h>
 
@@ -54,10 +61,101 @@ std::string notWritten(const PartialFile& output)
     return "removed the unfinished " + output.temporaryPath() + ", " + output.target() + " was not written";
 }
 
-// The render itself, once every input has been checked; returns the exit status. `output` is
-// the video's names (null without a video), `video` its encoder. With a `segment` it draws only
-// the segment's frames and labels the file; frame numbers in messages count within it.
-int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundtrack, const SegmentPlan* segment)
+// The stop line of a render stopped by `signal` at `when`.
+int stopped(int signal, const std::string& when, const PartialFile* output)
+{
+    say(std::string("stopped by ") + stopSignalName(signal) + when + (output != nullptr ? "; " + notWritten(*output) : ""));
+    return 128 + signal;
+}
+
+// Where a render's time goes: drawing (the pipeline and the readback) and encoding.
+struct RenderTimes {
+    WorkTime drawing;
+    WorkTime encoding;
+};
+
+// Draws frames first .. first + total - 1 of the flight, writes each into the frames folder and
+// the video (without `output`, none), until done or a stop signal; `done` counts the frames
+// drawn. False, with the line said, when a frame cannot be drawn or written.
+bool drawFrames(const RenderOptions& options, SteppedReplay& replay, VideoFile& video, const PartialFile* output,
+                long long first, long long total, RenderProgress& progress, RenderTimes& times, long long& done)
+{
+    std::string error;
+    for (done = 0; done < total && stopSignal() == 0; ++done) {
+        if (!replay.windowOpen()) {
+            say("the window was closed after " + std::to_string(done) + " frames");
+            return false;
+        }
+        times.drawing.begin();
+        const std::vector<unsigned char>& pixels = replay.drawAndReadFrameAt(options.from + double(first + done) / options.fps);
+        times.drawing.end();
+        if (!options.framesDirectory.empty() &&
+            !writeRgbPng(framePath(options.framesDirectory, done), options.width, options.height, pixels, error)) {
+            say(error + atFrame(done, total));
+            return false;
+        }
+        if (!options.passesDirectory.empty() &&
+            !writePassFiles(options.passesDirectory, done, pixels, options.width, options.height, error)) {
+            say(error + atFrame(done, total));
+            return false;
+        }
+        if (output != nullptr) {
+            times.encoding.begin();
+            const bool encoded = video.addFrame(pixels.data(), error);
+            times.encoding.end();
+            if (!encoded) {
+                say("cannot write " + output->target() + ": " + error + atFrame(done, total));
+                return false;
+            }
+        }
+        progress.frameDone(done + 1);
+    }
+    return true;
+}
+
+// Finishes the video after `done` frames and renames it onto the asked name; false with the line said.
+bool completeVideo(VideoFile& video, PartialFile& output, long long done, RenderTimes& times)
+{
+    std::string error;
+    times.encoding.begin();
+    const bool encoded = video.finish(error);
+    times.encoding.end();
+    if (!encoded) {
+        say("cannot write " + output.target() + ": " + error + " (finishing after " + std::to_string(done) + " frames)");
+        return false;
+    }
+    if (!output.keep(error)) {
+        say(error);
+        return false;
+    }
+    return true;
+}
+
+// The last lines: where the time went per frame (wall time, and CPU time, steadier on a shared
+// machine), and what was written.
+void sayWhatWasDone(const RenderOptions& options, long long total, double seconds, const RenderTimes& times,
+                    const PartialFile* output, bool withSound)
+{
+    char summary[320];
+    std::snprintf(summary, sizeof summary,
+                  "%lld frames of %dx%d in %.1f s, per frame: drawing %.2f s (CPU %.2f s), encoding %.3f s "
+                  "(CPU %.3f s), encoding %.1f %% of drawing",
+                  total, options.width, options.height, seconds, times.drawing.wallSeconds / total,
+                  times.drawing.cpuSeconds / total, times.encoding.wallSeconds / total,
+                  times.encoding.cpuSeconds / total,
+                  times.drawing.wallSeconds > 0.0 ? 100.0 * times.encoding.wallSeconds / times.drawing.wallSeconds : 0.0);
+    say(summary);
+    if (output != nullptr)
+        say("wrote " + output->target() + (withSound ? " (H.264 and AAC)" : " (H.264, no sound)"));
+    if (!options.framesDirectory.empty())
+        say("wrote " + std::to_string(total) + (total == 1 ? " frame" : " frames") + " into " + options.framesDirectory);
+    if (!options.passesDirectory.empty())
+        say("wrote the render targets of " + std::to_string(total) + (total == 1 ? " frame" : " frames") + " into " +
+            options.passesDirectory);
+}
+
+// The replay of the flight at the asked size, with the video's aspect.
+ReplaySettings replaySettings(const RenderOptions& options)
 {
     ReplaySettings settings;
     settings.width = options.width;
@@ -65,16 +163,29 @@ int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundt
     settings.flightFile = options.flightFile;
     settings.flightSamples = options.flight; // read once by checkFlight
     settings.videoProjection = true;
-    SteppedReplay replay(settings);
+    return settings;
+}
+
+// Starts `display`, a private Xvfb, when there is no display to draw on; false with the reason.
+bool displayReady(PrivateDisplay& display, const RenderOptions& options, std::string& error)
+{
+    const char* currentDisplay = std::getenv("DISPLAY");
+    return (currentDisplay != nullptr && *currentDisplay != '\0') || display.start(options.width, options.height, error);
+}
+
+// The render itself, once every input has been checked; returns the exit status. `output` is
+// the video's names (null without a video), `video` its encoder. With a `segment` it draws only
+// the segment's frames and labels the file; frame numbers in messages count within it.
+int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundtrack, const SegmentPlan* segment)
+{
+    SteppedReplay replay(replaySettings(options));
 
     VideoFile video;
     std::string error;
     if (segment != nullptr)
         video.describe(segment->label);
     if (output != nullptr &&
-        !video.open(output->temporaryPath(), options.width, options.height, options.fps,
-                    soundtrack != nullptr ? soundtrack->rate() : 0, soundtrack != nullptr ? soundtrack->channels() : 0,
-                    error)) {
+        !video.open(*output, options.width, options.height, options.fps, soundtrack, error)) {
         say(error);
         return renderFailed;
     }
@@ -82,88 +193,102 @@ int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundt
     const long long first = segment != nullptr ? segment->first : 0;
     const long long total = segment != nullptr ? segment->end - first : videoFrameCount(options);
     RenderProgress progress(total, isatty(STDERR_FILENO) != 0);
-    WorkTime drawing;
-    WorkTime encoding;
+    RenderTimes times;
     long long done = 0;
-    for (; done < total && stopSignal() == 0; ++done) {
-        if (!replay.windowOpen()) {
-            say("the window was closed after " + std::to_string(done) + " frames");
-            return renderFailed;
-        }
-        drawing.begin();
-        const std::vector<unsigned char>& pixels = replay.drawAndReadFrameAt(options.from + double(first + done) / options.fps);
-        drawing.end();
-        if (!options.framesDirectory.empty() &&
-            !writeRgbPng(framePath(options.framesDirectory, done), options.width, options.height, pixels, error)) {
-            say(error + atFrame(done, total));
-            return renderFailed;
-        }
-        if (output != nullptr) {
-            encoding.begin();
-            bool encoded = video.addFrame(pixels.data(), error);
-            if (encoded && soundtrack != nullptr) {
-                const long long frames = soundtrackFramesBefore(done + 1, soundtrack->rate(), options.fps) -
-                                         soundtrackFramesBefore(done, soundtrack->rate(), options.fps);
-                encoded = video.addAudio(soundtrack->next(long(frames)).data(), int(frames), error);
-            }
-            encoding.end();
-            if (!encoded) {
-                say("cannot write " + output->target() + ": " + error + atFrame(done, total));
-                return renderFailed;
-            }
-        }
-        progress.frameDone(done + 1);
-    }
+    if (!drawFrames(options, replay, video, output, first, total, progress, times, done))
+        return renderFailed;
     progress.finish();
 
-    if (stopSignal() != 0) {
-        say(std::string("stopped by ") + stopSignalName(stopSignal()) + " after " + std::to_string(done) + " of " +
-            std::to_string(total) + " frames" + (output != nullptr ? "; " + notWritten(*output) : ""));
-        return 128 + stopSignal();
-    }
+    if (stopSignal() != 0)
+        return stopped(stopSignal(), " after " + std::to_string(done) + " of " + std::to_string(total) + " frames", output);
     // A file without a frame is no video, and an empty frames folder no success.
     if (done == 0) {
         say("no frame was drawn, so nothing was written" +
             (output != nullptr ? " (" + output->target() + " neither)" : std::string()));
         return renderFailed;
     }
-    if (output != nullptr) {
-        encoding.begin();
-        const bool encoded = video.finish(error);
-        encoding.end();
-        if (!encoded) {
-            say("cannot write " + output->target() + ": " + error + " (finishing after " + std::to_string(done) +
-                " frames)");
-            return renderFailed;
-        }
-        if (!output->keep(error)) {
-            say(error);
-            return renderFailed;
-        }
-    }
-
-    // Where the time went, per frame: wall time, and CPU time (steadier on a shared machine).
-    char summary[320];
-    std::snprintf(summary, sizeof summary,
-                  "%lld frames of %dx%d in %.1f s, per frame: drawing %.2f s (CPU %.2f s), encoding %.3f s "
-                  "(CPU %.3f s), encoding %.1f %% of drawing",
-                  total, options.width, options.height, progress.elapsedSeconds(), drawing.wallSeconds / total,
-                  drawing.cpuSeconds / total, encoding.wallSeconds / total, encoding.cpuSeconds / total,
-                  drawing.wallSeconds > 0.0 ? 100.0 * encoding.wallSeconds / drawing.wallSeconds : 0.0);
-    say(summary);
-    if (output != nullptr)
-        say("wrote " + output->target() + (soundtrack != nullptr ? " (H.264 and AAC)" : " (H.264, no sound)"));
-    if (!options.framesDirectory.empty())
-        say("wrote " + std::to_string(total) + (total == 1 ? " frame" : " frames") + " into " + options.framesDirectory);
+    if (output != nullptr && !completeVideo(video, *output, done, times))
+        return renderFailed;
+    sayWhatWasDone(options, total, progress.elapsedSeconds(), times, output, soundtrack != nullptr);
     return EXIT_SUCCESS;
+}
+
+// A storyboard: the frames of `times` drawn small and laid out on one sheet, captioned with their
+// time and `notes`; returns the exit status.
+int drawStoryboard(const RenderOptions& options, const std::vector<double>& times, const std::vector<std::string>& notes)
+{
+    SteppedReplay replay(replaySettings(options));
+    Storyboard sheet(options.width, options.height, int(times.size()));
+    RenderProgress progress(static_cast<long long>(times.size()), isatty(STDERR_FILENO) != 0);
+    for (size_t k = 0; k < times.size(); ++k) {
+        if (stopSignal() != 0) {
+            say(std::string("stopped by ") + stopSignalName(stopSignal()) + " after " + std::to_string(k) + " of " +
+                std::to_string(times.size()) + " frames; " + options.storyboardFile + " was not written");
+            return 128 + stopSignal();
+        }
+        if (!replay.windowOpen()) {
+            say("the window was closed after " + std::to_string(k) + " frames");
+            return renderFailed;
+        }
+        sheet.place(int(k), times[k], replay.drawAndReadFrameAt(times[k]), notes[k]);
+        progress.frameDone(static_cast<long long>(k) + 1);
+    }
+    progress.finish();
+    std::string error;
+    if (!sheet.write(options.storyboardFile, error)) {
+        say(error);
+        return renderFailed;
+    }
+    char summary[200];
+    std::snprintf(summary, sizeof summary, "wrote %s: %zu frames of %dx%d, every %g s from %g to %g s, in %.1f s",
+                  options.storyboardFile.c_str(), times.size(), options.width, options.height, options.every,
+                  options.from, options.to, progress.elapsedSeconds());
+    say(summary);
+    return EXIT_SUCCESS;
+}
+
+// The storyboard's checks (its frames, its keys, the sheet's name), then the display and the
+// drawing; returns the exit status.
+int storyboardCommand(const RenderOptions& options)
+{
+    const std::vector<double> times = Storyboard::times(options.from, options.to, options.every);
+    if (times.size() > size_t(Storyboard::kMostFrames)) {
+        char every[32];
+        std::snprintf(every, sizeof every, "%g", options.every);
+        say(std::string("--every ") + every + " gives more than " + std::to_string(Storyboard::kMostFrames) +
+            " frames; a larger --every, or --from and --to, make fewer");
+        return badInput;
+    }
+    std::string error;
+    std::vector<double> arrivals;
+    if (!options.keysFile.empty()) {
+        std::vector<FlightKey> keys;
+        if (!readKeyFile(options.keysFile, keys, error)) {
+            say(error);
+            return badInput;
+        }
+        FlightReport report;
+        buildFlight(keys, FlightSettings{}, nullptr, &report);
+        arrivals = report.arrivals;
+    }
+    if (!canReplace(options.storyboardFile, error)) {
+        say(error);
+        return badInput;
+    }
+    catchStopSignals();
+    PrivateDisplay display;
+    if (!displayReady(display, options, error)) {
+        say(error);
+        return renderFailed;
+    }
+    const std::vector<std::string> notes = keyNotes(times, arrivals);
+    return guardedRender([&] { return drawStoryboard(options, times, notes); }, nullptr, renderFailed);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // render.sh runs this in the run directory, where log.txt is the program's own.
-    Logger::fileName = "render_log.txt";
     RenderOptions options;
     std::string error;
     if (!parseRenderOptions(argc, argv, options, error)) {
@@ -186,6 +311,8 @@ int main(int argc, char** argv)
         say(error);
         return badInput;
     }
+    if (!options.storyboardFile.empty())
+        return storyboardCommand(options);
     SegmentPlan segmentPlan;
     if (options.segmentIndex >= 0) {
         if (!planSegment(options, segmentPlan, error)) {
@@ -205,9 +332,20 @@ int main(int argc, char** argv)
             return badInput;
         }
     }
+    // A dry run (the cluster script's check before it submits) ends once the inputs are known good.
+    if (options.dryRun) {
+        std::printf("dry run: %lld frames of %dx%d at %d fps; nothing drawn\n", videoFrameCount(options),
+                    options.width, options.height, options.fps);
+        return EXIT_SUCCESS;
+    }
     if (!options.framesDirectory.empty() &&
         (!prepareFramesDirectory(options.framesDirectory, error) ||
          !checkFrameFiles(options.framesDirectory, videoFrameCount(options), error))) {
+        say(error);
+        return badInput;
+    }
+    if (!options.passesDirectory.empty() &&
+        !preparePassesDirectory(options.passesDirectory, videoFrameCount(options), error)) {
         say(error);
         return badInput;
     }
@@ -217,16 +355,22 @@ int main(int argc, char** argv)
     std::unique_ptr<PartialFile> output;
     if (!options.outputFile.empty()) {
         output.reset(new PartialFile());
-        if (!output->create(options.outputFile, error)) {
+        // The file is checked first (a device, a folder, read-only), then whether its name is of a video.
+        if (!output->create(options.outputFile, error) || videoFormatOf(options.outputFile, error) == nullptr) {
             say(error);
             return badInput;
         }
     }
     catchStopSignals();
+    // The program's log.txt in the run directory stays the program's; each render logs on its own.
+    const std::string logName = claimRenderLog();
+    if (logName != "render_log.txt")
+        say("logging to " + logName + ", as another render holds render_log.txt or it is a link");
 
     PrivateDisplay display;
-    const char* currentDisplay = std::getenv("DISPLAY");
-    if ((currentDisplay == nullptr || *currentDisplay == '\0') && !display.start(options.width, options.height, error)) {
+    if (!displayReady(display, options, error)) {
+        if (stopSignal() != 0)
+            return stopped(stopSignal(), " while Xvfb started", output.get());
         say(error);
         return renderFailed;
     }

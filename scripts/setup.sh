@@ -16,6 +16,8 @@ packages=(
   clang libclang-rt-14-dev
   glslang-tools
   libcairo2-dev fonts-dejavu-core
+  liblapack-dev
+  libimgui-dev libcli11-dev
   pulseaudio pulseaudio-utils
   slurmctld slurmd slurm-client munge
 )
@@ -32,7 +34,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# TOVRIN_WERROR=ON (set by test.sh) makes compiler warnings errors; unset, the build keeps its setting.
+# One set of flags for run.sh and test.sh (warnings are errors, as in CI), so the second of the two
+# compiles only what the first did not; TOVRIN_WERROR=OFF turns that off for both.
 cmake -S "$TOVRIN_ROOT" -B "$TOVRIN_BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  ${TOVRIN_WERROR:+-DTOVRIN_WERROR="$TOVRIN_WERROR"} >/dev/null
+  -DTOVRIN_WERROR="${TOVRIN_WERROR:-ON}" >/dev/null
 cmake --build "$TOVRIN_BUILD_DIR" -j "$(nproc)"

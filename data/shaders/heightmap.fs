@@ -50,7 +50,7 @@ MaterialPlace placeMaterial(sampler2D colour, vec2 uv, float span)
 {
     MaterialPlace place;
     place.level = mipLevel(colour, span);
-    place.size = textureSize(colour, place.level);
+    place.size = levelSize(colour, place.level);
     place.position = fract(uv) * vec2(place.size);
     return place;
 }

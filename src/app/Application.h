@@ -23,6 +23,9 @@ public:
     SceneObject* sceneNode = nullptr;  // the landscape group; set by assemblePipeline
     int width = 0;                     // window width in pixels (1024 in the program), the picture's width
     int height = 0;                    // window height in pixels (768 in the program), the picture's height
+    // The shadow map is drawn at 1/shadowMapDivisor of its fixed size: only the studio's preview
+    // sets it, where a smaller picture alone would not make the frame cheaper. 1 everywhere else.
+    int shadowMapDivisor = 1;
 };
 
 // Frame-loop state, zero at start.

@@ -91,7 +91,8 @@ void Application::assemblePipeline()
     SceneObject_FBO* reflectionTarget = new SceneObject_FBO(halfWidth, halfHeight, reflectionTextureName, false);
     SceneObject_FBO* refractionTarget = new SceneObject_FBO(halfWidth, halfHeight, refractionTextureName, false);
     // The shadow map has a fixed size, whatever the window, and float colour for the light depth.
-    SceneObject_FBO* lightTarget = new SceneObject_FBO(8192, 2048, shadowMapTextureName, true);
+    SceneObject_FBO* lightTarget =
+        new SceneObject_FBO(8192 / shadowMapDivisor, 2048 / shadowMapDivisor, shadowMapTextureName, true);
     for (SceneObject* target : {bloomVertical, bloomHorizontal, bloomTarget, sceneTarget, reflectionTarget,
                                 refractionTarget, lightTarget})
         ownedNodes.append(target);

@@ -38,6 +38,12 @@ SteppedReplay::SteppedReplay(const ReplaySettings& replaySettings)
     Camera::playbackSamples = settings.flightSamples;
 
     app.reset(new Application(settings.width, settings.height));
+    if (settings.previewDivisor > 1) {
+        // The assembly in the first frame sizes every target from these.
+        app->width = settings.width / settings.previewDivisor;
+        app->height = settings.height / settings.previewDivisor;
+        app->shadowMapDivisor = settings.previewDivisor;
+    }
     windowOpened = Clock::now();
     registerProgramsAndTextures();
     registered = Clock::now();

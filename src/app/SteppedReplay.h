@@ -22,6 +22,10 @@ struct ReplaySettings {
     // replays these and does not open flightFile.
     std::shared_ptr<const std::vector<FlightSample>> flightSamples;
     bool videoProjection = false;          // aspect width / height instead of the program's 1.33
+    // The studio's preview: the window keeps width x height, the pipeline draws at 1/previewDivisor
+    // of it (render targets and, being fixed otherwise, the shadow map) and the final pass scales
+    // it up into the window. 1 (the default) is the program's own frame.
+    int previewDivisor = 1;
 };
 
 class SteppedReplay {

@@ -5,6 +5,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <initializer_list>
 #include <unistd.h>
 
 namespace {
@@ -54,18 +55,33 @@ void removeUnfinishedFiles()
     }
 }
 
-void removeUnfinishedFilesOnFatalSignals()
+namespace {
+
+// Installs removeAndResend for every signal of `signals` still at its default action.
+void removeOn(std::initializer_list<int> signals)
 {
     struct sigaction action = {};
     action.sa_handler = removeAndResend;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND;
-    for (int signal : {SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
-                       SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS}) {
+    for (int signal : signals) {
         // A signal the caller chose to ignore stays ignored.
         struct sigaction current = {};
         sigaction(signal, nullptr, &current);
         if (current.sa_handler == SIG_DFL)
             sigaction(signal, &action, nullptr);
     }
+}
+
+} // namespace
+
+void removeUnfinishedFilesOnFatalSignals()
+{
+    removeOn({SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
+              SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS});
+}
+
+void removeUnfinishedFilesOnStopSignals()
+{
+    removeOn({SIGINT, SIGTERM, SIGHUP});
 }

@@ -14,3 +14,6 @@ void removeUnfinishedFiles();
 // On a signal that would end the process without its own handling (SIGSEGV, SIGABRT, SIGQUIT,
 // SIGPIPE, ...) first removes the remembered files, then ends the process as that signal would.
 void removeUnfinishedFilesOnFatalSignals();
+// The same for SIGINT, SIGTERM and SIGHUP, for a program that has no orderly stop of its own.
+// As above, a signal the caller ignores stays ignored (nohup keeps working).
+void removeUnfinishedFilesOnStopSignals();

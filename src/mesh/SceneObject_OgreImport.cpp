@@ -10,7 +10,10 @@
 #include "resources/TextureManager.h"
 #include "scene/ProgramNames.h"
 #include "scene/RenderTargetNames.h"
+#include "scene/ViewFrustum.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iostream>
 
@@ -39,6 +42,44 @@ std::vector<float> interleave(const Submesh& submesh)
         std::memcpy(record + texcoordOffset / 4, &submesh.texcoords[2 * i], 2 * sizeof(float));
     }
     return records;
+}
+
+// The sphere around the submesh's vertices: centred in their bounding box, reaching the farthest.
+void boundingSphere(const Submesh& submesh, Vector3& centre, float& radius)
+{
+    if (submesh.vertexCount == 0)
+        return;
+    Vector3 low(submesh.positions[0], submesh.positions[1], submesh.positions[2]);
+    Vector3 high = low;
+    for (size_t i = 0; i < size_t(submesh.vertexCount); ++i) {
+        const float* p = &submesh.positions[3 * i];
+        low = Vector3(std::min(low.x, p[0]), std::min(low.y, p[1]), std::min(low.z, p[2]));
+        high = Vector3(std::max(high.x, p[0]), std::max(high.y, p[1]), std::max(high.z, p[2]));
+    }
+    centre = (low + high) * 0.5f;
+    double farthest = 0.0;
+    for (size_t i = 0; i < size_t(submesh.vertexCount); ++i) {
+        const float* p = &submesh.positions[3 * i];
+        const double dx = p[0] - double(centre.x), dy = p[1] - double(centre.y), dz = p[2] - double(centre.z);
+        farthest = std::max(farthest, dx * dx + dy * dy + dz * dz);
+    }
+    radius = float(std::sqrt(farthest));
+}
+
+// The longest of the three axes of a matrix's linear part: how much it can stretch a radius.
+float largestAxisScale(const Matrix4& m)
+{
+    float largest = 0.0f;
+    for (int column = 0; column < 3; ++column)
+        largest = std::max(largest, length(Vector3(m(0, column), m(1, column), m(2, column))));
+    return largest;
+}
+
+// The determinant of a matrix's linear part; negative where it mirrors.
+float linearDeterminant(const Matrix4& m)
+{
+    return m(0, 0) * (m(1, 1) * m(2, 2) - m(2, 1) * m(1, 2)) - m(0, 1) * (m(1, 0) * m(2, 2) - m(2, 0) * m(1, 2)) +
+           m(0, 2) * (m(1, 0) * m(2, 1) - m(2, 0) * m(1, 1));
 }
 
 // Points an attribute the program declares at its part of the vertex record.
@@ -102,6 +143,8 @@ SceneObject_OgreImport::SceneObject_OgreImport(const std::string& meshFileName)
     // Without a model the buffers stay empty and every draw covers zero indices.
     const Submesh* submesh = model != nullptr ? model->getSubmeshes().front() : nullptr;
     const std::vector<float> records = submesh != nullptr ? interleave(*submesh) : std::vector<float>();
+    if (submesh != nullptr)
+        boundingSphere(*submesh, boundCentre, boundRadius);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(records.size() * sizeof(float)), records.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
@@ -136,7 +179,9 @@ SceneObject_OgreImport::SceneObject_OgreImport(const SceneObject_OgreImport& sou
       indexCount(source.indexCount),
       hasColorTexture(source.hasColorTexture),
       hasBumpTexture(source.hasBumpTexture),
-      hasNormalTexture(source.hasNormalTexture)
+      hasNormalTexture(source.hasNormalTexture),
+      boundCentre(source.boundCentre),
+      boundRadius(source.boundRadius)
 {
     localMatrix = source.localMatrix;
     children = source.children;
@@ -188,7 +233,11 @@ void SceneObject_OgreImport::render()
     Shader& shader = shaders.currentShader();
     const Matrix4 identity;
     glUniformMatrix4fv(shader.uniformLocation("Model_TransformMatrix"), 1, GL_FALSE, identity.data());
-    uploadInstances();
+    // The mirrored scene shows only what stood above the water, inside the view; instances that
+    // cannot reach it are left out of the draw, the others keep their order.
+    const int drawnInstances = renderPass == ReflectionPass ? uploadInstancesInMirroredView() : int(instances.size());
+    if (renderPass != ReflectionPass)
+        uploadInstances();
 
     const GLint positionLocation = shader.attributeLocation("in_Position");
     const GLint tangentLocation = shader.attributeLocation("in_Tangent");
@@ -207,7 +256,7 @@ void SceneObject_OgreImport::render()
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     const bool shadowBound = bindSampler(shader, "shadowmap", true, shadowMapTextureName);
 
-    glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(instances.size()));
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(drawnInstances));
 
     TextureManager& textures = TextureManager::instance();
     if (colorBound) {
@@ -227,11 +276,45 @@ void SceneObject_OgreImport::render()
 
 void SceneObject_OgreImport::uploadInstances()
 {
-    // Composed like a child's world matrix: the node's world on the left, the instance on the right.
+    for (size_t k = 0; k < instances.size(); ++k)
+        stageInstance(int(k), k);
+    sendStagedInstances();
+}
+
+int SceneObject_OgreImport::uploadInstancesInMirroredView()
+{
+    // The mirrored scene's programs place a vertex by its instance matrix alone and clip it at
+    // the water plane of the unmirrored world (y = 0), so an instance whose bounding sphere lies
+    // beyond a side of the camera's volume or wholly below the water cannot reach a pixel.
+    const ViewFrustum view = ViewFrustum::ofCamera();
+    int sent = 0;
     for (size_t k = 0; k < instances.size(); ++k) {
         const Matrix4 composed = worldMatrix * instances[k];
-        std::memcpy(&instanceStaging[16 * k], composed.data(), 16 * sizeof(float));
+        const Vector3 centre(composed(0, 0) * boundCentre.x + composed(0, 1) * boundCentre.y +
+                                 composed(0, 2) * boundCentre.z + composed(0, 3),
+                             composed(1, 0) * boundCentre.x + composed(1, 1) * boundCentre.y +
+                                 composed(1, 2) * boundCentre.z + composed(1, 3),
+                             composed(2, 0) * boundCentre.x + composed(2, 1) * boundCentre.y +
+                                 composed(2, 2) * boundCentre.z + composed(2, 3));
+        const float radius = boundRadius * largestAxisScale(composed);
+        const float heightAboveWater = linearDeterminant(composed) < 0.0f ? -centre.y : centre.y;
+        if (view.excludes(centre, radius) || heightAboveWater + radius * 1.001f + 1e-3f < 0.0f)
+            continue;
+        stageInstance(sent++, k);
     }
+    sendStagedInstances();
+    return sent;
+}
+
+void SceneObject_OgreImport::stageInstance(int slot, size_t k) const
+{
+    // Composed like a child's world matrix: the node's world on the left, the instance on the right.
+    const Matrix4 composed = worldMatrix * instances[k];
+    std::memcpy(&instanceStaging[16 * slot], composed.data(), 16 * sizeof(float));
+}
+
+void SceneObject_OgreImport::sendStagedInstances()
+{
     glUniformMatrix4fv(ShaderManager::instance().currentShader().uniformLocation("Model_TransformMatrix"),
                        maxInstances, GL_FALSE, instanceStaging);
 }

@@ -31,10 +31,14 @@ public:
 
     // Adds one placement relative to the node; FATAL beyond maxInstances.
     void addInstance(Matrix4 instance);
-    // Draws every instance with the program of the pass and textures; leaves the VAO bound.
+    // Draws every instance with the program of the pass and textures; leaves the VAO bound. The
+    // mirrored pass draws only the instances that can reach its picture.
     void render() override;
     // Sends world * instance for every instance as the "Model_TransformMatrix" array.
     void uploadInstances();
+    // The same for the instances whose bound reaches into the camera's view and above the water
+    // plane, in list order; returns how many were sent.
+    int uploadInstancesInMirroredView();
 
     // The stem that names the textures: cut at the first '.', then drop through the first '/'.
     static std::string textureStemOf(const std::string& meshFileName);
@@ -50,4 +54,12 @@ public:
     bool hasColorTexture = false;   // stem + "Color" loaded
     bool hasBumpTexture = false;    // stem + "Bump" loaded
     bool hasNormalTexture = false;  // stem + "Normal" loaded
+    Vector3 boundCentre;            // a sphere around every vertex of the drawn submesh, in its own space
+    float boundRadius = 0.0f;
+
+private:
+    // Writes world * instance k into slot `slot` of the shared staging array.
+    void stageInstance(int slot, size_t k) const;
+    // Sends the whole staging array (all maxInstances matrices) to the current program.
+    static void sendStagedInstances();
 };

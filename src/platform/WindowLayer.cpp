@@ -208,6 +208,19 @@ int glfwOpenWindow(int width, int height, int redBits, int greenBits, int blueBi
     return 1;
 }
 
+void getWindowSize(int* width, int* height)
+{
+    *width = 0;
+    *height = 0;
+    if (window != nullptr)
+        ::glfwGetWindowSize(window, width, height);
+}
+
+GLFWwindow* glfw3Window()
+{
+    return window;
+}
+
 void glfwCloseWindow()
 {
     if (window == nullptr)

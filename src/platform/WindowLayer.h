@@ -3,6 +3,9 @@
 // The bottom of the tree: every other folder includes this instead of <GLFW/glfw3.h>.
 #pragma once
 
+// GLFW 3's window type, for the few callers that hand the window to a library made for GLFW 3.
+struct GLFWwindow;
+
 // The 2.7 calls and codes live in namespace WindowLayer and are brought into the global scope
 // under their 2.7 names below. A file that also includes <GLFW/glfw3.h> (whose names clash)
 // defines WINDOW_LAYER_BESIDE_GLFW3 first and uses the WindowLayer:: names instead.
@@ -86,9 +89,15 @@ void glfwSetMousePos(int x, int y);
 // Framebuffer size of the open window as last reported by the window system (0 x 0 without a
 // window); kept by the layer, so reading it costs no round trip to the display.
 void getFramebufferSize(int* width, int* height);
+// Size of the open window in window coordinates, the ones mouse positions use (0 x 0 without one).
+void getWindowSize(int* width, int* height);
 // Registers the callback for changes of that size (ignored while no window is open; closing it
 // unregisters). It runs inside the event polling of a swap, and only when the size has changed.
 void setFramebufferSizeCallback(FramebufferSizeFun callback);
+
+// The open window as GLFW 3 knows it (null while none is open): for a library that takes a GLFW 3
+// window (the studio's panels). It must not install callbacks of its own: the layer's stay.
+GLFWwindow* glfw3Window();
 
 // True while some GL context is current on this thread (false once the library is terminated):
 // GL objects may only be deleted then.

@@ -32,6 +32,8 @@ namespace {
 
 const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 const unsigned char jpegStart[3] = {0xff, 0xd8, 0xff};
+// Deflate's densest code: 258 bytes from a length and distance pair of about two bits.
+constexpr std::uint64_t deflateMostRatio = 1032;
 
 bool startsWith(const unsigned char* bytes, std::size_t size, const unsigned char* prefix, std::size_t length)
 {
@@ -94,8 +96,10 @@ bool jpegFrameSize(const unsigned char* bytes, std::size_t size, std::uint64_t& 
 // the marker structure is walked: segments by their lengths, entropy-coded data after each scan
 // header up to the next marker that is not a restart. A marker code of zero outside a scan is
 // refused, since libjpeg skips it as garbage and would read as segments what this walk skips.
-bool jpegSegmentsFit(const unsigned char* bytes, std::size_t size)
+// Counts the scans on the way: each is a further pass over the image.
+bool jpegSegmentsFit(const unsigned char* bytes, std::size_t size, std::uint64_t& scans)
 {
+    scans = 0;
     std::size_t at = 2; // after the start-of-image marker
     while (size - at >= 2) {
         if (bytes[at] != 0xff)
@@ -121,6 +125,7 @@ bool jpegSegmentsFit(const unsigned char* bytes, std::size_t size)
         at += 2 + length;
         if (marker != 0xda)
             continue;
+        ++scans;
         // Entropy-coded data: 0xff 0x00 is a stuffed byte and 0xff 0xd0-0xd7 a restart, both part
         // of the scan; any other code after a run of 0xff ends it, as libjpeg's decoder reads it.
         while (at < size) {
@@ -143,19 +148,34 @@ bool jpegSegmentsFit(const unsigned char* bytes, std::size_t size)
     return false;
 }
 
+// Whether an iTXt chunk's text is compressed: its flag follows the keyword's terminating zero.
+bool iTxtCompressed(const unsigned char* data, std::size_t length)
+{
+    const void* keywordEnd = std::memchr(data, 0, length);
+    const std::size_t flag = keywordEnd ? static_cast<const unsigned char*>(keywordEnd) - data + 1 : length;
+    return flag < length && data[flag] != 0;
+}
+
 // Whether a PNG's chunks (length, type, data, CRC) follow one another inside the file up to a
 // complete IEND. DevIL's reader does not tell libpng that a read ran short, so libpng takes stale
 // bytes for the chunks a cut-short file lacks and reads on without end (a chunk claiming more
 // bytes than the file holds, or a file that stops after an ancillary chunk).
-bool pngChunksFit(const unsigned char* bytes, std::size_t size)
+// Adds up on the way the most that the compressed text and colour-profile chunks, which libpng
+// inflates while it reads them, may inflate to: deflate packs at most 1032 bytes into one.
+bool pngChunksFit(const unsigned char* bytes, std::size_t size, std::uint64_t& inflatedBound)
 {
+    inflatedBound = 0;
     std::size_t at = 8; // after the signature
     while (size - at >= 12) {
         const std::uint64_t length = bigEndian32(bytes + at);
         if (length > size - at - 12)
             return false;
-        if (std::memcmp(bytes + at + 4, "IEND", 4) == 0)
+        const unsigned char* type = bytes + at + 4;
+        if (std::memcmp(type, "IEND", 4) == 0)
             return true;
+        if (std::memcmp(type, "zTXt", 4) == 0 || std::memcmp(type, "iCCP", 4) == 0 ||
+            (std::memcmp(type, "iTXt", 4) == 0 && iTxtCompressed(bytes + at + 8, length)))
+            inflatedBound += length * deflateMostRatio;
         at += 12 + static_cast<std::size_t>(length);
     }
     return false;
@@ -268,12 +288,26 @@ ILenum ImageFileCheck::check(const unsigned char* bytes, std::size_t size, std::
                   std::to_string(maxBytes) + " bytes allowed";
         return IL_TYPE_UNKNOWN;
     }
-    if (png && !pngChunksFit(bytes, size)) {
+    // Decoding costs more than the decoded size in two ways: libjpeg makes a pass over the whole
+    // image for every scan (a few kB of empty scans over 8192 x 8192 pixels take seconds), and
+    // libpng inflates every compressed text chunk (a thousand chunks of 8 kB took half a minute).
+    std::uint64_t inflated = 0, scans = 0;
+    if (png && !pngChunksFit(bytes, size, inflated)) {
         refusal = "is cut short: its PNG chunks do not reach IEND inside the file";
         return IL_TYPE_UNKNOWN;
     }
-    if (!png && !jpegSegmentsFit(bytes, size)) {
+    if (!png && !jpegSegmentsFit(bytes, size, scans)) {
         refusal = "is cut short: its JPEG segments do not reach EOI inside the file";
+        return IL_TYPE_UNKNOWN;
+    }
+    if (inflated > maxBytes) {
+        refusal = "has compressed text or colour-profile chunks that may inflate to " + std::to_string(inflated) +
+                  " bytes, more than the " + std::to_string(maxBytes) + " bytes allowed";
+        return IL_TYPE_UNKNOWN;
+    }
+    if (scans > maxJpegScans) {
+        refusal = "has " + std::to_string(scans) + " JPEG scans, more than the " + std::to_string(maxJpegScans) +
+                  " allowed (each is a pass over the whole image)";
         return IL_TYPE_UNKNOWN;
     }
     refusal.clear();

@@ -4,6 +4,7 @@
 
 #include "foundation/Logger.h"
 #include "resources/GLError.h"
+#include "resources/ShaderSource.h"
 
 #include <cstdio>
 #include <memory>
@@ -13,6 +14,20 @@
 #include <vector>
 
 GLuint Shader::activeProgram = 0;
+
+namespace {
+
+// The compiler's messages once more at ERROR, each as "FILE:LINE: message" of the file read, so
+// the line to fix is named without reading the raw log above it.
+void logPlacedErrors(GLuint shader, const char* path, const GLchar* source)
+{
+    ShaderSource placed;
+    placed.assign(path, source);
+    for (const std::string& line : placed.translateLog(Shader::infoLog(shader)))
+        Logger::instance().log(Logger::ERROR, line);
+}
+
+} // namespace
 
 bool Shader::readSource(const char* path, GLint& length, GLchar*& source)
 {
@@ -73,7 +88,7 @@ bool Shader::readSource(const char* path, GLint& length, GLchar*& source)
     return true;
 }
 
-void Shader::printInfoLog(GLuint object)
+std::string Shader::infoLog(GLuint object)
 {
     const bool isShader = glIsShader(object) == GL_TRUE;
     GLint logLength = 0;
@@ -89,8 +104,14 @@ void Shader::printInfoLog(GLuint object)
     else
         glGetProgramInfoLog(object, logLength, &written, log.data());
 
-    if (written > 1)
-        Logger::instance().log(Logger::DEBUG, std::string("Shader messages: \n") + log.data());
+    return written > 0 ? std::string(log.data(), size_t(written)) : std::string();
+}
+
+void Shader::printInfoLog(GLuint object)
+{
+    const std::string log = infoLog(object);
+    if (log.size() > 1)
+        Logger::instance().log(Logger::DEBUG, "Shader messages: \n" + log);
 }
 
 Shader::Shader(const char* vertexPath, const char* fragmentPath)
@@ -127,11 +148,13 @@ Shader::Shader(const char* vertexPath, const char* fragmentPath)
     glGetShaderiv(vertexShader, GL_COMPILE_STATUS, &status);
     if (status == 0) {
         printInfoLog(vertexShader);
+        logPlacedErrors(vertexShader, vertexPath, vertexSource);
         logger.log(Logger::FATAL, "Could not compile vertex shader");
     }
     glGetShaderiv(fragmentShader, GL_COMPILE_STATUS, &status);
     if (status == 0) {
         printInfoLog(fragmentShader);
+        logPlacedErrors(fragmentShader, fragmentPath, fragmentSource);
         logger.log(Logger::FATAL, "Could not compile fragment shader");
     }
 

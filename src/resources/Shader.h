@@ -4,6 +4,8 @@
 
 #include <GL/glew.h>
 
+#include <string>
+
 class Shader {
 public:
     // Reads, compiles and links the pair; every failure is FATAL, so a returned Shader is ready.
@@ -17,6 +19,8 @@ public:
     static constexpr long maxSourceSize = 0x7FFFFFFE;
     // Logs a shader's or program's info log at DEBUG if it holds more than one character.
     static void printInfoLog(GLuint object);
+    // A shader's or program's info log ("" when it is empty).
+    static std::string infoLog(GLuint object);
 
     // Makes this program the GL program in use (glUseProgram).
     void activate();

@@ -6,18 +6,7 @@
 # Environment: TOVRIN_BENCH (the tovrin-bench executable), TOVRIN_RUN_DIR.
 set -u
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/tovrin-paired-XXXXXX")"
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/run"
-for entry in shaders textures models sounds camera.txt; do
-  ln -s "$TOVRIN_RUN_DIR/$entry" "$work/run/$entry"
-done
-failures=0
-
-fail() {
-  echo "FAIL: $1" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/bench_work.sh" paired
 
 # Runs the bench against directory $1 at flight times $2; output in $work/out.txt, status in $status.
 paired_run() {

@@ -7,11 +7,10 @@
 # framebuffer, its 4:3 shape kept, centred between black bars. Each run holds the flight at its
 # opening pose (as case_clean_run does) and flies free (F5), so that frames are counted by their
 # recorded samples. The screen is 1600 x 1200, so that the wide rows fit it.
-# The light orbits with the clock (no run can hold it), and in some stretches of its orbit frames
-# a few seconds apart differ as much as a picture shifted by 20 pixels does: the resized picture is
-# therefore compared with the mean of the window as opened just before and as reopened just after,
-# both a frame or two away, scaled to 128 x 96, where the light's drift costs least and gross
-# faults (a cropped, stretched or stale picture) still stand out.
+# The light, the clouds and the waves move with the clock, and on a busy machine frames seconds
+# apart differ as much as a picture shifted by 20 pixels does: the resized picture is compared
+# with the renderer's picture of the same pose at the same clock time (hold_the_shown_frame,
+# psnr_at_held_time), both scaled to 128 x 96.
 
 # Starts the shipped data at the held opening pose in free flight, on a 1600 x 1200 screen.
 start_held_at_the_opening_pose() {
@@ -19,17 +18,18 @@ start_held_at_the_opening_pose() {
   setup_run_dir_copy
   head -n 1 camera.txt > opening_pose.txt && mv opening_pose.txt camera.txt
   start_tovrin
+  watch_the_clock_start
   wait_for_title "$fps_title" 180 || { wait_for_exit 5; return 1; }
   send_keys F5
   wait_for_lines camera_recorded.txt 1 || { quit_with_esc; return 1; }
 }
 
-# The least PSNR (dB) of the resized picture against the mean of the window before and after,
-# all scaled to 128 x 96. Measured on a busy machine (3 to 4 s a frame): 25 to 31 dB, and 21 to 23
-# for frames as far apart where the light changes fastest. Faults measured against the same mean:
-# the whole window stretched 8.5, the picture upside down 10.4, cropped to three quarters of its
-# width 19.1, shifted by 17 pixels 20.2 (the bar and edge checks catch that), mirrored 20.6.
-picture_psnr_floor=20
+# The least PSNR (dB) of the resized picture against the renderer's at the frame's clock time, both
+# scaled to 128 x 96. Measured: 29.4 dB at load 14, 31.2 dB at load 30 (27.0 dB 1.5 s off). Faults
+# measured against the same picture: the whole window stretched 8.3, the picture upside down 10.3,
+# cropped to three quarters of its width 18.4 (of its height 19.5), mirrored 19.4, shifted by 17
+# pixels 20.0 (the bar and edge checks catch that too).
+picture_psnr_floor=25
 
 # One row: the window resized to $1 x $2 shows the picture at $3 (WxH+X+Y from the top left) and
 # black everywhere else, whatever clear colour was set last; resized back to 1024 x 768 it shows
@@ -38,11 +38,11 @@ picture_follows_the_window() {
   local width="$1" height="$2" picture="$3" pw ph px py
   IFS='x+' read -r pw ph px py <<< "$picture"
   start_held_at_the_opening_pose || return
-  wait_for_frames 1
-  screenshot opening.png
   resize_window "$width" "$height"
   wait_for_frames 1
+  hold_the_shown_frame || { quit_with_esc; return; }
   screenshot resized.png
+  tovrin_resume
   resize_window 1024 768
   wait_for_frames 1
   screenshot reopened.png
@@ -61,20 +61,23 @@ picture_follows_the_window() {
     case "$bar" in 0x*|*x0+*) continue ;; esac
     [ "$(region_max resized.png "$bar")" = 0 ] || fail "the bar $bar is not black (brightest channel $(region_max resized.png "$bar"))"
   done
-  # The picture's outermost rows and columns are not black: it reaches the bars exactly.
+  # The picture's outermost rows and columns are not black: it reaches the bars exactly, and
+  # reopened, the window's edges.
   local edge
   for edge in "1x${ph}+${px}+${py}" "1x${ph}+$((px + pw - 1))+${py}" "${pw}x1+${px}+${py}" "${pw}x1+${px}+$((py + ph - 1))"; do
     [ "$(region_max resized.png "$edge")" -gt 0 ] || fail "the picture's edge $edge is black"
   done
-  # Its content: the picture scaled like the window as opened and reopened around it.
+  for edge in 1x768+0+0 1x768+1023+0 1024x1+0+0 1024x1+0+767; do
+    [ "$(region_max reopened.png "$edge")" -gt 0 ] || fail "the reopened window's edge $edge is black"
+  done
+  # Its content: the renderer's picture of the same pose at the frame's clock time.
   convert resized.png -crop "$picture" +repage picture.png
-  convert opening.png reopened.png -evaluate-sequence mean around.png
   local psnr
-  psnr=$(psnr_at picture.png around.png 128x96)
-  echo "picture $picture against the window as opened and reopened: PSNR $psnr dB (both at 128x96); opened against reopened: $(psnr_at opening.png reopened.png 128x96) dB"
+  psnr=$(psnr_at_held_time picture.png 128x96)
+  echo "picture $picture against the renderer's from clock $held_clock_from to $held_clock_to s: PSNR $psnr dB (both at 128x96)"
   awk -v p="$psnr" -v floor="$picture_psnr_floor" 'BEGIN { exit !(p == "inf" || p + 0 >= floor) }' ||
-    fail "the picture does not match the window as opened and reopened (PSNR $psnr dB, expected $picture_psnr_floor or more)"
-  rm -f picture.png around.png
+    fail "the picture does not match the renderer's at the frame's clock time (PSNR $psnr dB, expected $picture_psnr_floor or more)"
+  rm -f picture.png
 }
 
 #                                     window     picture (WxH+X+Y from the top left)

@@ -19,6 +19,7 @@ TOVRIN_LIST_STARTUP_FILES="${TOVRIN_LIST_STARTUP_FILES:-}"
 # on a shared display they would find each other's windows by title and steal each other's focus.
 unset DISPLAY
 source "$TOVRIN_ROOT/scripts/xvfb.sh" || exit 2
+source "$TOVRIN_ROOT/scripts/run_folder.sh" || exit 2
 TOVRIN_CASE_DISPLAY="$DISPLAY" # kept: a row may unset DISPLAY or point it at another server
 export MESA_DEBUG=1
 ulimit -c unlimited 2>/dev/null || true # a crash must be able to leave a core, so its absence means something
@@ -52,7 +53,7 @@ setup_run_dir_copy() {
     fi
   done
   cp -r "$TOVRIN_RUN_DIR"/. .
-  rm -f tovrin log.txt camera_recorded.txt stdout.txt stderr.txt screenshot.png
+  rm -f tovrin "${run_folder_run_entries[@]}" stdout.txt stderr.txt screenshot.png
 }
 
 # Stand-in data that lets the program start without the real assets: one trivial GLSL pair for

@@ -2,7 +2,7 @@
 // status), one row per mistake in a key file, a recording, a height map or an output, and per
 // case of the hostile rounds (issue 28). A refused row gets exactly one line on standard error
 // naming the file (and line), exit status 2, and nothing written: neither the flight nor the map
-// nor a temporary file. A row that is the right result exits 0 with the outputs written. Every
+// nor the profile nor a temporary file. A row that is the right result exits 0 with the outputs written. Every
 // run has a time limit that fails the row instead of hanging (FIFOs, /dev/zero), and the rows that
 // once allocated without bound run under an address-space limit, as `ulimit -v` sets it.
 #include "FlightRun.h"
@@ -144,8 +144,10 @@ const BadInput rows[] = {
      "tovrin-flight: rec.txt:2: 5 numbers where a sample has six (time, x, y, z, yaw, pitch)\n"},
     {"RecordingTimeGoesBack", "0 12.5 4 40 180 0\n0.5 12.5 4 39 180 0\n0.4 12.5 4 38 180 0\n", {"--smooth", "rec.txt"},
      "tovrin-flight: rec.txt:3: the time 0.4 is before the time 0.5 of line 2\n"},
-    {"FlightIsAFolder", good, {"keys.txt", "--out", "out/folder"},
-     "tovrin-flight: cannot write out/folder: it is not a regular file\n"},
+    {"FlightIsAFolder", good, {"keys.txt", "--out", "out/folder"}, "tovrin-flight: cannot write out/folder: it is a folder\n"},
+    // A file nobody may write was made read-only on purpose: refused for root too.
+    {"FlightIsReadOnly", good, {"keys.txt", "--out", "out/kept"},
+     "tovrin-flight: cannot write out/kept: the file exists and is read-only\n"},
     {"FlightIsADevice", good, {"keys.txt", "--out", "/dev/null"},
      "tovrin-flight: cannot write /dev/null: it is not a regular file\n"},
     {"FlightFolderMissing", good, {"keys.txt", "--out", "nowhere/flight.txt"},
@@ -154,8 +156,34 @@ const BadInput rows[] = {
      "tovrin-flight: --rate needs a whole number of samples per second from 1 to 1000, not 29.97 (tovrin-flight --help tells the options)\n"},
     {"MapTooSmall", good, {"keys.txt", "--map-size", "50"},
      "tovrin-flight: --map-size needs a whole number of pixels from 100 to 8192, not 50 (tovrin-flight --help tells the options)\n"},
-    {"MapIsAFolder", good, {"keys.txt", "--map", "out/folder"},
-     "tovrin-flight: cannot write out/folder: it is not a regular file\n"},
+    {"MapIsAFolder", good, {"keys.txt", "--map", "out/folder"}, "tovrin-flight: cannot write out/folder: it is a folder\n"},
+    {"MapIsReadOnly", good, {"keys.txt", "--map", "out/kept"},
+     "tovrin-flight: cannot write out/kept: the file exists and is read-only\n"},
+    {"MapAsJpeg", good, {"keys.txt", "--map", "out/map.jpg"},
+     "tovrin-flight: --map out/map.jpg: the map can be written as .png, .svg or .pdf (tovrin-flight --help tells the options)\n"},
+    {"ProfileAsGif", good, {"keys.txt", "--profile", "out/speed.GIF"},
+     "tovrin-flight: --profile out/speed.GIF: the profile can be written as .png, .svg or .pdf (tovrin-flight --help tells the options)\n"},
+    {"ProfileOverTheMap", good, {"keys.txt", "--map", "out/p.svg", "--profile", "out/p.svg"},
+     "tovrin-flight: the profile and the map cannot both be out/p.svg (tovrin-flight --help tells the options)\n"},
+    {"HoldNotANumber", good + "3 12.5 4 30 yaw 180 0 hold long\n", {},
+     "tovrin-flight: keys.txt:3: hold needs seconds (0 or more), not 'long'\n"},
+    {"HoldNegative", good + "3 12.5 4 30 at 12.5 1 12.5 hold -1\n", {},
+     "tovrin-flight: keys.txt:3: hold needs seconds (0 or more), not '-1'\n"},
+    {"HoldWithoutSeconds", good + "3 12.5 4 30 yaw 180 0 ease in hold\n4 12.5 4 28 yaw 180 0\n", {},
+     "tovrin-flight: keys.txt:3: hold needs seconds (0 or more)\n"},
+    {"EaseUnknown", "0 12.5 4 40 yaw 180 0 ease sideways\n" + good, {},
+     "tovrin-flight: keys.txt:1: ease needs in, out or both, not 'sideways'\n"},
+    {"TwoEases", "0 12.5 4 40 yaw 180 0 linear ease out\n" + good, {},
+     "tovrin-flight: keys.txt:1: one ease a key ('ease' after another)\n"},
+    {"HoldTwice", "0 12.5 4 40 yaw 180 0 hold 1 hold 2\n" + good, {},
+     "tovrin-flight: keys.txt:1: hold given twice\n"},
+    {"WordAfterTiming", "0 12.5 4 40 yaw 180 0 hold 1 slowly\n" + good, {},
+     "tovrin-flight: keys.txt:1: 'slowly' after the pose: expected hold SECONDS, ease in|out|both or linear\n"},
+    {"EaseOnTheLastKey", good + "# the end\n3 12.5 4 30 yaw 180 0 ease out\n", {},
+     "tovrin-flight: keys.txt:4: the last key has no stretch after it to ease\n"},
+    {"HoldsTooLong", good + "3 12.5 4 30 yaw 180 0 hold 1e9\n", {},
+     "tovrin-flight: keys.txt: 1e+09 s at 100 a second would be 100000000302 samples; at most 10000000\n"},
+
 
     // Issue 28, tovrin-flight: numbers finite alone but not in the arithmetic.
     {"KeysATinyTimeApart", "0 12.5 4 40 yaw 180 0\n1e-310 12.5 4 39 yaw 180 0\n", {},
@@ -198,8 +226,8 @@ const BadInput rows[] = {
     {"HundredThousandKeysEachSlowingTheEye", slowingKeys(), {"keys.txt", "--rate", "1"}, "", 0, nullptr, 0,
      "the eye slows at keys 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 99990 more, so that"},
     // Outputs.
-    {"MapAndFlightOneFile", good, {"keys.txt", "--out", "out/x.txt", "--map", "./out/x.txt"},
-     "tovrin-flight: the map and the flight cannot both be ./out/x.txt (out/x.txt names it too) (tovrin-flight "
+    {"MapAndFlightOneFile", good, {"keys.txt", "--out", "out/x.png", "--map", "./out/x.png"},
+     "tovrin-flight: the map and the flight cannot both be ./out/x.png (out/x.png names it too) (tovrin-flight "
      "--help tells the options)\n"},
     {"FlightOverItsKeyFile", good, {"keys.txt", "--out", "./keys.txt"},
      "tovrin-flight: the flight and its input cannot both be ./keys.txt (keys.txt names it too) (tovrin-flight "
@@ -210,7 +238,7 @@ const BadInput rows[] = {
      2, jpegNamedPng},
     // A real F5 recording whose printed times repeat is a flight, as the renderer takes it.
     {"RecordingWithRepeatedTimes", recordingWithRepeatedTimes(), {"--smooth", "rec.txt"}, "", 0, nullptr, 0,
-     "kept "},
+     "rec.txt: fitted a smooth flight to 301 recorded poses"},
 };
 #pragma GCC diagnostic pop
 
@@ -227,6 +255,8 @@ TEST_P(BadInputTest, OneLineExitStatusTwoAndNothingWritten)
     tovrin_test::writeFile("keys.txt", row.keys);
     tovrin_test::writeFile("rec.txt", row.keys);
     std::filesystem::create_directories("out/folder");
+    tovrin_test::writeFile("out/kept", "an earlier flight");
+    std::filesystem::permissions("out/kept", std::filesystem::perms::owner_read);
     if (row.setup != nullptr)
         row.setup();
     const std::vector<std::string> filesBefore = flight_test::filesIn(".");
@@ -234,15 +264,18 @@ TEST_P(BadInputTest, OneLineExitStatusTwoAndNothingWritten)
     if (arguments.empty())
         arguments.push_back("keys.txt");
     // Unless the row names its own, the outputs go into out/.
-    bool namesFlight = false, namesMap = false;
+    bool namesFlight = false, namesMap = false, namesProfile = false;
     for (const std::string& word : arguments) {
         namesFlight = namesFlight || word == "--out";
         namesMap = namesMap || word == "--map";
+        namesProfile = namesProfile || word == "--profile";
     }
     if (!namesFlight)
         arguments.insert(arguments.end(), {"--out", "out/flight.txt"});
     if (!namesMap)
         arguments.insert(arguments.end(), {"--map", "out/map.png"});
+    if (!namesProfile)
+        arguments.insert(arguments.end(), {"--profile", "out/profile.pdf"});
 
     flight_test::FlightRunLimits limits;
     limits.seconds = 120;
@@ -258,11 +291,13 @@ TEST_P(BadInputTest, OneLineExitStatusTwoAndNothingWritten)
         EXPECT_LT(line.size(), 1000u) << line.substr(0, 200) << "...";
     if (row.exitStatus == 0) {
         EXPECT_NE(run.output.find(row.outputHas), std::string::npos) << run.output.substr(0, 2000);
-        EXPECT_EQ(flight_test::filesIn("out"), (std::vector<std::string>{"flight.txt", "folder", "map.png"}));
+        EXPECT_EQ(flight_test::filesIn("out"),
+                  (std::vector<std::string>{"flight.txt", "folder", "kept", "map.png", "profile.pdf"}));
         return;
     }
     EXPECT_EQ(run.output, "");
-    EXPECT_EQ(flight_test::filesIn("out"), std::vector<std::string>{"folder"});
+    EXPECT_EQ(flight_test::filesIn("out"), (std::vector<std::string>{"folder", "kept"}));
+    EXPECT_EQ(tovrin_test::readFile("out/kept"), "an earlier flight");
     EXPECT_TRUE(std::filesystem::is_empty("out/folder"));
     EXPECT_EQ(flight_test::filesIn("."), filesBefore);
     // The input is left as it was (a FIFO or a link to a device is not read here either).

@@ -108,6 +108,94 @@ TEST(FlightBuilder, ConstantSpeedEvensOutTheSteps)
     EXPECT_EQ(samples.back().x, 31.0f);
 }
 
+TEST(FlightBuilder, AHoldKeepsThePoseAndMovesTheLaterKeys)
+{
+    // Key 2 holds 1.5 s: the flight lasts 5.5 s, key 3 comes at 5.5 instead of 4.
+    std::vector<FlightKey> keys{angles(0, {0, 5, 0}, 90, 0), lookAt(2, {6, 5, 1}, {12, 3, 12}),
+                                angles(4, {12, 6, 0}, 180, -10)};
+    keys[1].hold = 1.5;
+    FlightReport report;
+    const std::vector<FlightSample> samples = buildFlight(keys, FlightSettings{}, nullptr, &report);
+    ASSERT_EQ(samples.size(), 551u);
+    EXPECT_EQ(report.arrivals, (std::vector<double>{0, 2, 5.5}));
+    const FlightSample& held = sampleAt(samples, 2.0);
+    for (const FlightSample& s : samples) {
+        if (s.time < 2.0 - 1e-9 || s.time > 3.5 + 1e-9)
+            continue;
+        ASSERT_EQ(s.x, held.x) << "at " << s.time;
+        ASSERT_EQ(s.y, held.y) << "at " << s.time;
+        ASSERT_EQ(s.z, held.z) << "at " << s.time;
+        ASSERT_EQ(s.yaw, held.yaw) << "at " << s.time;
+        ASSERT_EQ(s.pitch, held.pitch) << "at " << s.time;
+    }
+    EXPECT_EQ(held.x, 6.0f);
+    const FlightSample& last = samples.back();
+    EXPECT_EQ(last.time, 5.5);
+    EXPECT_EQ(last.x, 12.0f);
+    EXPECT_NEAR(last.yaw, 180.0, 1e-9);
+    // Leaving the hold, the camera starts from rest: the first step is tiny, the speed grows.
+    const FlightSample& after = sampleAt(samples, 3.51);
+    EXPECT_LT(std::hypot(after.x - held.x, after.z - held.z), 0.01);
+    EXPECT_GT(after.x, held.x);
+}
+
+TEST(FlightBuilder, SpeedOnlyJumpsBetweenTwoLinearStretches)
+{
+    // Every kind of timing in one flight: steps between samples 0.01 s apart change little,
+    // but for the corner between the two linear stretches at key 5 (3.2 units a second before
+    // it, 4.5 after).
+    std::vector<FlightKey> keys{angles(0, {0, 5, 0}, 90, 0),   angles(3, {8, 6, 2}, 90, 0),
+                                angles(6, {14, 5, 9}, 0, 0),   angles(9, {10, 6, 16}, 300, 0),
+                                angles(11, {4, 5, 18}, 270, 0), angles(13, {0, 5, 10}, 200, 0),
+                                angles(16, {3, 4, 5}, 180, 0)};
+    keys[1].hold = 1.0;
+    keys[1].ease = KeyEase::EaseOut;
+    keys[2].ease = KeyEase::EaseIn;
+    keys[3].ease = KeyEase::Linear;
+    keys[4].ease = KeyEase::Linear;
+    FlightReport report;
+    const std::vector<FlightSample> samples = buildFlight(keys, FlightSettings{}, nullptr, &report);
+    const double corner = report.arrivals[4];
+    double largestJump = 0.0;
+    for (size_t k = 2; k < samples.size(); ++k) {
+        const auto step = [&](size_t i) {
+            return std::sqrt(double(samples[i].x - samples[i - 1].x) * (samples[i].x - samples[i - 1].x) +
+                             double(samples[i].y - samples[i - 1].y) * (samples[i].y - samples[i - 1].y) +
+                             double(samples[i].z - samples[i - 1].z) * (samples[i].z - samples[i - 1].z));
+        };
+        const double jump = std::fabs(step(k) - step(k - 1)) / 0.01;  // units per second
+        if (std::fabs(samples[k - 1].time - corner) < 1e-6) {
+            EXPECT_GT(jump, 1.0) << "the corner at " << corner;
+        } else {
+            largestJump = std::max(largestJump, jump);
+        }
+    }
+    // A speed of a few units a second changing smoothly moves by well under 0.1 per 0.01 s.
+    EXPECT_LT(largestJump, 0.1);
+}
+
+TEST(FlightBuilder, AtConstantSpeedAHoldStaysOnItsKey)
+{
+    // Re-timed to one speed the eye reaches key 2 after 1 of 31 units, at 5/31 s: the hold
+    // starts there, on the key's pose, not at the key's written time of 4 s.
+    std::vector<FlightKey> keys{angles(0, {0, 5, 0}, 90, 0), angles(4, {1, 5, 0}, 90, 0),
+                                angles(5, {31, 5, 0}, 90, 0)};
+    keys[1].hold = 1.0;
+    FlightSettings settings;
+    settings.constantSpeed = true;
+    FlightReport report;
+    const std::vector<FlightSample> samples = buildFlight(keys, settings, nullptr, &report);
+    ASSERT_EQ(samples.size(), 601u);
+    EXPECT_NEAR(report.arrivals[1], 5.0 / 31.0, 1e-3);
+    EXPECT_NEAR(report.arrivals[2], 6.0, 1e-9);
+    for (const FlightSample& s : samples) {
+        if (s.time > report.arrivals[1] && s.time < report.arrivals[1] + 1.0) {
+            ASSERT_NEAR(s.x, 1.0, 1e-4) << "at " << s.time;
+        }
+    }
+    EXPECT_EQ(samples.back().x, 31.0f);
+}
+
 TEST(FlightBuilder, LiftsOverAHillAndSaysWhere)
 {
     // A round hill 3 high at (10, 10) on a plain at y 0.5; the keys fly through it at y 2.5.

@@ -1,7 +1,9 @@
-// The map, checked by its pixels: a known path drawn where the layout puts it, nothing of its
-// colour elsewhere, and the island's ground coloured by height from the real height map.
+// The map and the profile, checked by their pixels: a known path drawn where the layout puts it,
+// nothing of its colour elsewhere, the island's ground coloured by height from the real height
+// map; the profile's speeds, its height curve and a hold where they belong.
 #include "FlightBuilder.h"
 #include "FlightMap.h"
+#include "FlightProfile.h"
 #include "IslandShape.h"
 
 #include "support/TestPaths.h"
@@ -92,7 +94,7 @@ TEST_F(FlightMapTest, DrawsAKnownPathWhereTheLayoutPutsIt)
     const std::vector<FlightSample> samples = buildFlight(keys, FlightSettings{}, nullptr, nullptr);
     const MapLayout layout = MapLayout::around(samples, 400);
     std::string error;
-    const DecodedMap map(drawFlightMap(samples, keys, ground, layout, 5.0, error));
+    const DecodedMap map(drawFlightMap(samples, keys, ground, layout, 5.0, DrawingFormat::Png, error));
     ASSERT_TRUE(map.ok()) << error;
     ASSERT_EQ(map.width(), layout.width);
     ASSERT_EQ(map.height(), layout.height);
@@ -123,6 +125,62 @@ TEST_F(FlightMapTest, DrawsAKnownPathWhereTheLayoutPutsIt)
             }
     // The diagonal is 29.7 units, 410 pixels: about 3 pixels wide, less the parts under key marks.
     EXPECT_GT(pathPixels, 600);
+}
+
+TEST(FlightProfile, SpeedsOfAKnownFlight)
+{
+    // 2 units a second along x, then 3 units a second along z after a corner, at 0.5 s a sample.
+    const std::vector<FlightSample> samples{{0.0, 0, 1, 0, 0, 0}, {0.5, 1, 1, 0, 0, 0}, {1.0, 2, 1, 0, 0, 0},
+                                            {1.5, 2, 1, 1.5f, 0, 0}, {2.0, 2, 1, 3, 0, 0}};
+    const std::vector<double> speeds = sampleSpeeds(samples);
+    const double expected[] = {2.0, 2.0, std::hypot(1.0, 1.5), 3.0, 3.0};
+    for (size_t k = 0; k < samples.size(); ++k)
+        EXPECT_NEAR(speeds[k], expected[k], 1e-9) << "sample " << k;
+}
+
+TEST(FlightProfile, ShowsTheHoldAndTheHeightWhereTheyHappen)
+{
+    // Level at y 3 over flat ground at 0.5 (2.5 above it), held 2 s at the middle key: 12 s in all.
+    std::vector<FlightKey> keys(3);
+    for (int k = 0; k < 3; ++k) {
+        keys[k].time = 5.0 * k;
+        keys[k].eye = {2.0 + 10.0 * k, 3.0, 12.0};
+        keys[k].yaw = 90.0;
+    }
+    keys[1].hold = 2.0;
+    FlightReport report;
+    const std::vector<FlightSample> samples = buildFlight(keys, FlightSettings{}, nullptr, &report);
+    const GroundClearance flat([](float, float) { return 0.5f; });
+    std::string error;
+    const DecodedMap profile(drawFlightProfile(samples, keys, report.arrivals, flat, DrawingFormat::Png, error));
+    ASSERT_TRUE(profile.ok()) << error;
+    ASSERT_EQ(profile.width(), kProfileWidth);
+    ASSERT_EQ(profile.height(), kProfileHeight);
+    // The time axis runs from 70 pixels to 24 short of the right edge over the 12 s.
+    const auto column = [](double time) { return 70.0 + (kProfileWidth - 94.0) * time / 12.0; };
+    const auto rowsWhere = [&](double time, bool (*test)(Rgb)) {
+        std::vector<int> rows;
+        for (int row = 0; row < profile.height(); ++row)
+            if (test(profile.at(column(time), row)))
+                rows.push_back(row);
+        return rows;
+    };
+    const auto holdColour = [](Rgb c) {
+        return c.r == kProfileHoldColour[0] && c.g == kProfileHoldColour[1] && c.b == kProfileHoldColour[2];
+    };
+    const auto heightColour = [](Rgb c) { return c.b > c.r + 100 && c.b > c.g + 60; };
+    // The hold's band (from 5 to 7 s) through both panels, and nowhere before it.
+    EXPECT_GT(rowsWhere(6.0, holdColour).size(), 300u);
+    EXPECT_TRUE(rowsWhere(3.0, holdColour).empty());
+    // The height is one level line in the lower panel, at every time.
+    for (double time : {1.0, 6.0, 11.0}) {
+        const std::vector<int> rows = rowsWhere(time, heightColour);
+        ASSERT_FALSE(rows.empty()) << "at " << time;
+        EXPECT_GT(rows.front(), kProfileHeight / 2) << "at " << time;
+        EXPECT_LE(rows.back() - rows.front(), 3) << "at " << time;
+        // (The band under it shifts the anti-aliased edge by a row at most.)
+        EXPECT_NEAR(rows.front(), rowsWhere(1.0, heightColour).front(), 1) << "at " << time;
+    }
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
-#include <signal.h>
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +18,13 @@
 extern char** environ;
 
 namespace flight_test {
+
+FlightRunResult runFlight(const std::vector<std::string>& arguments, int repeatedSignal)
+{
+    FlightRunLimits limits;
+    limits.repeatedSignal = repeatedSignal;
+    return runFlight(arguments, limits);
+}
 
 FlightRunResult runFlight(const std::vector<std::string>& arguments, const FlightRunLimits& limits)
 {
@@ -52,7 +59,12 @@ FlightRunResult runFlight(const std::vector<std::string>& arguments, const Fligh
                 result.timedOut = true;
                 break;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (limits.repeatedSignal != 0) {
+                kill(child, limits.repeatedSignal);
+                usleep(1000);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
         }
         result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }

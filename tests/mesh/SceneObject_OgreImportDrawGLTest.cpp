@@ -211,4 +211,82 @@ TEST_F(OgreImportGLTest, CopyDrawsOnAfterTheSourceIsGone)
     EXPECT_TRUE(near(pixelAt(0.5f, 0), black));
 }
 
+// --- The mirrored pass leaves out instances that cannot reach its picture. ---
+
+// One instance of a square of half side 0.1 (bounding radius 0.14) under a node mirrored like the
+// water's children, seen through identity camera matrices: the view is the cube -1 .. 1.
+struct MirrorCase {
+    const char* name;
+    RenderPass pass;
+    Vector3 at;  // the instance's place in the node's (unmirrored) space
+    bool drawn;
+};
+
+void PrintTo(const MirrorCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class OgreImportMirrorCulling : public OgreImportGLTest, public ::testing::WithParamInterface<MirrorCase> {};
+
+TEST_P(OgreImportMirrorCulling, DrawsTheInstanceOnlyWhereItCanReachThePicture)
+{
+    const MirrorCase& row = GetParam();
+    writeFile("models/Tovrin.mesh.xml", squareMesh(0.1f));
+    writeJpeg("textures/Tovrin.color.jpg", red);
+    addProgram("phong_shader", texturedFragmentSource);
+    addProgram("simple_shader", texturedFragmentSource);
+
+    SceneObject_OgreImport node;
+    node.setLocalMatrix(scale(Matrix4(), Vector3(1, -1, 1)));
+    node.addInstance(translate(Matrix4(), row.at));
+
+    // Primitives the draw sends down the pipeline, before any clipping: two per drawn instance.
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    node.traverse(Matrix4(), row.pass);
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    GLuint primitives = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
+    glDeleteQueries(1, &query);
+
+    EXPECT_EQ(primitives, row.drawn ? 2u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Node, OgreImportMirrorCulling,
+    ::testing::Values(MirrorCase{"InViewAboveTheWater", ReflectionPass, Vector3(0, 0.5f, 0), true},
+                      MirrorCase{"BeyondTheRightSide", ReflectionPass, Vector3(1.3f, 0.5f, 0), false},
+                      MirrorCase{"AcrossTheRightSide", ReflectionPass, Vector3(1.1f, 0.5f, 0), true},
+                      MirrorCase{"BelowTheBottomOfTheMirroredView", ReflectionPass, Vector3(0, 1.3f, 0), false},
+                      MirrorCase{"BeyondTheFarPlane", ReflectionPass, Vector3(0, 0.5f, 1.3f), false},
+                      MirrorCase{"WhollyBelowTheWater", ReflectionPass, Vector3(0, -0.5f, 0), false},
+                      MirrorCase{"AcrossTheWaterLine", ReflectionPass, Vector3(0, -0.1f, 0), true},
+                      MirrorCase{"OutOfViewInTheMainPass", MainPass, Vector3(1.3f, 0.5f, 0), true},
+                      MirrorCase{"BelowTheWaterInTheMainPass", MainPass, Vector3(0, -0.5f, 0), true}),
+    [](const ::testing::TestParamInfo<MirrorCase>& info) { return std::string(info.param.name); });
+
+// Left-out instances do not shift the others: each drawn one still lands where its matrix puts it.
+TEST_F(OgreImportGLTest, MirroredPassKeepsTheDrawnInstancesInPlace)
+{
+    writeFile("models/Tovrin.mesh.xml", squareMesh(0.1f));
+    writeJpeg("textures/Tovrin.color.jpg", red);
+    addProgram("phong_shader", texturedFragmentSource);
+
+    SceneObject_OgreImport node;
+    node.setLocalMatrix(scale(Matrix4(), Vector3(1, -1, 1)));
+    node.addInstance(translate(Matrix4(), Vector3(-1.5f, 0.5f, 0)));  // out of view
+    node.addInstance(translate(Matrix4(), Vector3(-0.5f, 0.5f, 0)));
+    node.addInstance(translate(Matrix4(), Vector3(0, -0.5f, 0)));     // below the water
+    node.addInstance(translate(Matrix4(), Vector3(0.5f, 0.5f, 0)));
+    node.traverse(Matrix4(), ReflectionPass);
+
+    // The mirror turns node y 0.5 into picture y -0.5.
+    EXPECT_TRUE(near(pixelAt(-0.5f, -0.5f), red));
+    EXPECT_TRUE(near(pixelAt(0.5f, -0.5f), red));
+    EXPECT_TRUE(near(pixelAt(0.0f, 0.5f), black));
+    EXPECT_TRUE(near(pixelAt(0.0f, -0.5f), black));
+}
+
 }  // namespace

@@ -25,11 +25,12 @@ void recordCursor(int x, int y) { cursorEvents.emplace_back(x, y); }
 void recordWheel(int position) { wheelEvents.push_back(position); }
 void recordFramebufferSize(int width, int height) { framebufferSizeEvents.emplace_back(width, height); }
 
-// Polls window events until `done` holds, for at most two seconds (the X server answers in far less).
+// Polls window events until `done` holds, for at most 30 seconds: the X server answers in far
+// less, but a busy machine may keep it (or this process) waiting.
 template <typename Condition>
 bool pollUntil(Condition done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done() && std::chrono::steady_clock::now() < deadline) {
         WindowLayer::glfwPollEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

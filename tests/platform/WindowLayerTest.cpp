@@ -53,11 +53,14 @@ TEST(WindowLayer, TranslatesGlfw3KeysTo27Numbering)
 
 TEST(WindowLayer, ClockRunsWithoutInitAndCanBeSet)
 {
+    // Bounded by the time measured around the sleep, which a busy machine may stretch.
+    const auto before = std::chrono::steady_clock::now();
     WindowLayer::glfwSetTime(100.0);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const double t = WindowLayer::glfwGetTime();
+    const double passed = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
     EXPECT_GE(t, 100.02);
-    EXPECT_LT(t, 101.0);
+    EXPECT_LE(t, 100.0 + passed);
 }
 
 TEST(WindowLayer, HeldClockStandsStillAndRunsOnFromWhereItStood)
@@ -67,11 +70,13 @@ TEST(WindowLayer, HeldClockStandsStillAndRunsOnFromWhereItStood)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(WindowLayer::glfwGetTime(), 0.1);
 
+    const auto before = std::chrono::steady_clock::now();
     WindowLayer::holdClock(false);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const double t = WindowLayer::glfwGetTime();
+    const double passed = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
     EXPECT_GE(t, 0.12);
-    EXPECT_LT(t, 1.1);
+    EXPECT_LE(t, 0.1 + passed);
 }
 
 } // namespace

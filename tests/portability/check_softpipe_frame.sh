@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Second GL implementation: draws the real pipeline at one flight time on Mesa's softpipe, which
-# offers exactly GL 3.3 core, with no GL error, and holds its frame against llvmpipe's of the same
-# time. Takes a minute or more (softpipe needs tens of seconds a frame).
+# offers exactly GL 3.3 core, with no GL error and no dark speck, and holds its frame against
+# llvmpipe's of the same time. Takes a minute or more (softpipe needs tens of seconds a frame).
 
 # Environment: TOVRIN_BENCH, TOVRIN_RUN_DIR, TOVRIN_ROOT. Frames stay in softpipe-frame/ of the
 # directory it is started from (CTest's: <build>/tests/portability).
@@ -41,10 +41,20 @@ echo "$renderer"
 [[ "$renderer" == "renderer: softpipe, OpenGL 3.3 (Core Profile)"* ]] ||
   { echo "FAILED: the bench did not run on softpipe with GL 3.3 core" >&2; exit 1; }
 
+# Each driver's frame on its own: a texel read from outside its mip level shows as a lone dark pixel.
+for driver in llvmpipe softpipe; do
+  frame="$(drawn_frame "$out/$driver" "$flight_time")" || exit 1
+  specks="$(count_dark_specks "$frame")"
+  if [ "$specks" != 0 ]; then
+    echo "FAILED: $driver's frame at $flight_time s has $specks dark specks, at $(dark_speck_positions "$frame")" >&2
+    exit 1
+  fi
+done
+
 psnr="$(frame_psnr "$(drawn_frame "$out/llvmpipe" "$flight_time")" "$(drawn_frame "$out/softpipe" "$flight_time")" \
           "$out/difference.png")" || exit 1
 if ! psnr_at_least "$psnr" "$min_psnr"; then
   echo "FAILED: softpipe's frame at $flight_time s is $psnr dB from llvmpipe's, below $min_psnr; see $out" >&2
   exit 1
 fi
-echo "softpipe against llvmpipe at $flight_time s: PSNR $psnr dB (at least $min_psnr), no GL error"
+echo "softpipe against llvmpipe at $flight_time s: PSNR $psnr dB (at least $min_psnr), no GL error, no dark speck"

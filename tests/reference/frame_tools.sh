@@ -7,24 +7,31 @@
 # evens out the single-pixel edge differences that another CPU's llvmpipe code produces.
 reference_frame_size=256x192
 
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/run_folder.sh"
+
 # Draws the frames at the comma-separated flight times $2 into the directory $1 (created), with
 # MESA_DEBUG=1 so that every GL error is printed; the bench's output goes to $1/bench.log. Runs in
-# a directory of symbolic links to the run directory's data, so that log.txt stays private.
+# a directory of symbolic links to the run directory's data, so that log.txt stays private. The
+# flight is the run directory's camera.txt, or the flight file $3 when given.
 # Environment: TOVRIN_BENCH (the tovrin-bench executable), TOVRIN_RUN_DIR.
 # Returns non-zero, saying why, when the bench fails or reports a GL error.
 draw_frames() {
-  local out="$1" times="$2" work entry status
+  local out="$1" times="$2" flight="${3:-$TOVRIN_RUN_DIR/camera.txt}" work entry status
   mkdir -p "$out" || return 1
   out="$(cd "$out" && pwd)"
+  [ -f "$flight" ] || { echo "draw_frames: no flight file $flight" >&2; return 1; }
+  flight="$(cd "$(dirname "$flight")" && pwd)/$(basename "$flight")"
   work="$(mktemp -d "${TMPDIR:-/tmp}/tovrin-frames-XXXXXX")"
-  for entry in shaders textures models sounds camera.txt; do
+  for entry in "${run_folder_data_entries[@]}"; do
     if [ ! -e "$TOVRIN_RUN_DIR/$entry" ]; then
       echo "draw_frames: $TOVRIN_RUN_DIR has no $entry" >&2
       rm -rf "$work"
       return 1
     fi
-    ln -s "$TOVRIN_RUN_DIR/$entry" "$work/$entry"
   done
+  link_run_folder "$TOVRIN_RUN_DIR" "$work"
+  rm -f "$work/camera.txt"
+  ln -s "$flight" "$work/camera.txt"
   (cd "$work" && MESA_DEBUG=1 "$TOVRIN_BENCH" --times "$times" --shots "$times" --no-floors --out "$out" \
      > "$out/bench.log" 2>&1)
   status=$?
@@ -62,6 +69,27 @@ frame_psnr() {
   # compare exits 1 when the images differ and 2 on a real error (such as different sizes).
   [ $? -le 1 ] || { echo "frame_psnr: $value" >&2; return 1; }
   echo "$value"
+}
+
+# Writes the dark-speck mask of image $1 (white where a speck is) in the form the remaining
+# arguments give. A speck is a pixel whose grey value lies more than a quarter of the range below
+# the darkest of its eight neighbours: a texel read from outside its texture comes out black and
+# stands alone like that, while edges, shadows and dark features of the scene have dark
+# neighbours. Pixels on the image's border are compared with copies of themselves beyond it, so
+# they never count.
+dark_speck_mask() {
+  convert "$1" -colorspace Gray \( +clone -morphology Erode '3x3: 1,1,1 1,-,1 1,1,1' \) +swap \
+    -compose Minus_Src -composite -threshold 25% "${@:2}"
+}
+
+# Prints how many dark specks image $1 holds.
+count_dark_specks() {
+  dark_speck_mask "$1" -format '%[fx:round(mean*w*h)]\n' info:
+}
+
+# Prints the positions (x,y from the top left) of the dark specks of image $1.
+dark_speck_positions() {
+  dark_speck_mask "$1" txt:- | awk -F: '/#FFFFFF/ { printf "%s ", $1 }'
 }
 
 # True when PSNR value $1 is at least $2 dB ("inf" always is).

@@ -66,6 +66,27 @@ TEST(RenderGLTest, ShortRenderWithoutADisplayIsAnH264AacMp4)
     EXPECT_NEAR(std::atof(probeValue(audio, "duration").c_str()), 2.0, 1024.0 / 44100.0);
 }
 
+// The name says what the file holds: a .mkv is Matroska with the same streams as the MP4.
+TEST(RenderGLTest, MkvNameMakesAMatroskaFile)
+{
+    render_test::linkRunDirectory();
+    const render_test::RunResult run =
+        render_test::runRender({"--from", "10", "--to", "12", "--fps", "5", "--size", "320x240", "--out", "short.mkv"});
+    ASSERT_EQ(run.exitStatus, 0) << run.errorOutput;
+    EXPECT_NE(run.errorOutput.find("tovrin-render: wrote short.mkv (H.264 and AAC)\n"), std::string::npos)
+        << run.errorOutput;
+    const std::string container = render_test::probeContainer("short.mkv");
+    EXPECT_EQ(probeValue(container, "format_name"), "matroska,webm");
+    // The sound's last AAC frame (1024 samples) may reach past the picture.
+    EXPECT_NEAR(std::atof(probeValue(container, "duration").c_str()), 2.0 + 0.5 * 1024.0 / 44100.0, 0.5 * 1024.0 / 44100.0 + 1e-3);
+    const std::vector<std::string> streams = render_test::probeStreams("short.mkv");
+    ASSERT_EQ(streams.size(), 2u) << "streams of short.mkv";
+    EXPECT_EQ(probeValue(streams[0], "codec_name"), "h264");
+    EXPECT_EQ(probeValue(streams[0], "pix_fmt"), "yuv420p");
+    EXPECT_EQ(probeValue(streams[0], "nb_read_frames"), "10");
+    EXPECT_EQ(probeValue(streams[1], "codec_name"), "aac");
+}
+
 // The encoded first frame against the frame the program draws at that flight time. PNG frames
 // are lossless and must equal it bit for bit. The video loses detail to yuv420p (half-size
 // chroma on grass and rock) and to the encoder (crf 18): the right frame decodes at about 37 dB

@@ -54,17 +54,22 @@ int framesReported(const std::string& errorOutput)
     return reported;
 }
 
-// Sends `signal` to every child process of `parent` whose command name is `name`.
-void killChildrenNamed(pid_t parent, const std::string& name, int signal)
+// Sends `signal` to every child process of `parent` whose command name is `name`; true if there was one.
+bool killChildrenNamed(pid_t parent, const std::string& name, int signal)
 {
+    bool found = false;
     const std::string task = "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent);
     std::istringstream children(tovrin_test::readFile(task + "/children"));
     pid_t child = 0;
     while (children >> child) {
         std::string command = tovrin_test::readFile("/proc/" + std::to_string(child) + "/comm");
-        if (command.substr(0, command.find('\n')) == name)
-            kill(child, signal);
+        if (command.substr(0, command.find('\n')) == name) {
+            if (signal != 0)
+                kill(child, signal);
+            found = true;
+        }
     }
+    return found;
 }
 
 } // namespace
@@ -87,10 +92,13 @@ RenderProcess startRender(const std::vector<std::string>& arguments, const RunSe
     std::vector<std::string> environment{"MESA_DEBUG=1"};
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string entry = *variable;
-        if (entry.rfind("MESA_DEBUG=", 0) == 0 || (settings.withoutDisplay && entry.rfind("DISPLAY=", 0) == 0))
+        if (entry.rfind("MESA_DEBUG=", 0) == 0 || (settings.withoutDisplay && entry.rfind("DISPLAY=", 0) == 0) ||
+            (!settings.path.empty() && entry.rfind("PATH=", 0) == 0))
             continue;
         environment.push_back(entry);
     }
+    if (!settings.path.empty())
+        environment.push_back("PATH=" + settings.path);
     std::vector<char*> envp;
     for (std::string& entry : environment)
         envp.push_back(const_cast<char*>(entry.c_str()));
@@ -121,12 +129,19 @@ RunResult finishRender(const RenderProcess& process)
         return result;
     const RunSettings& settings = process.settings;
     int status = 0;
-    bool signalled = settings.signalAfterFrames <= 0;
+    bool signalled = settings.signalAfterFrames <= 0 && !settings.signalWhileTheDisplayStarts;
     while (waitpid(process.id, &status, signalled ? 0 : WNOHANG) == 0) {
-        if (framesReported(tovrin_test::readFile(process.errorFile)) >= settings.signalAfterFrames) {
+        if (settings.signalWhileTheDisplayStarts) {
+            if (killChildrenNamed(process.id, "Xvfb", 0)) {
+                kill(process.id, settings.signal);
+                signalled = true;
+            } else {
+                usleep(1000);
+            }
+        } else if (framesReported(tovrin_test::readFile(process.errorFile)) >= settings.signalAfterFrames) {
             if (settings.signalTheDisplay)
                 killChildrenNamed(process.id, "Xvfb", settings.signal);
-            else
+            if (!settings.signalTheDisplay || settings.signalTheRendererToo)
                 kill(process.id, settings.signal);
             signalled = true;
         } else {
@@ -155,6 +170,13 @@ std::vector<std::string> probeStreams(const std::string& file)
         if (!line.empty())
             streams.push_back(line);
     return streams;
+}
+
+std::string probeContainer(const std::string& file)
+{
+    const std::string line = commandOutput("ffprobe -v error -show_entries format=format_name,duration "
+                                           "-of compact=nokey=0:print_section=0 '" + file + "'");
+    return line.substr(0, line.find('\n'));
 }
 
 std::string probeValue(const std::string& line, const std::string& key)

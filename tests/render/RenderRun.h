@@ -24,6 +24,9 @@ struct RunSettings {
     int signalAfterFrames = 0;      // > 0: send `signal` once that many frames are reported done
     int signal = 0;
     bool signalTheDisplay = false;  // send it to the renderer's own Xvfb instead of the renderer
+    bool signalWhileTheDisplayStarts = false; // send it as soon as the renderer's own Xvfb runs
+    std::string path;               // replaces PATH when set (where the renderer looks for Xvfb)
+    bool signalTheRendererToo = false; // and then to the renderer, as a scheduler stops a whole job
 };
 
 // A run that was started and not yet waited for.
@@ -43,6 +46,8 @@ RunResult finishRender(const RenderProcess& process);
 
 // One line per stream of `file`: "codec_type=video|codec_name=h264|..." (ffprobe, frames counted).
 std::vector<std::string> probeStreams(const std::string& file);
+// The container of `file` as ffprobe names it, and its duration: "format_name=mov,...|duration=2.000000".
+std::string probeContainer(const std::string& file);
 // The value of `key` in a probe line ("" if absent).
 std::string probeValue(const std::string& line, const std::string& key);
 

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -60,5 +63,50 @@ TEST(SoundtrackTest, StartsOnTheSamplesDecodingFromTheStartGives)
         EXPECT_LT(difference, 1e-4f) << row.offset << " s";
     }
 }
+
+// A soundtrack that cannot be opened is named with the real reason: the system's for a file the
+// system refuses, "not an MP3 file" only for one that opens and does not decode.
+struct UnreadableRow {
+    const char* name;
+    std::function<void()> prepare; // makes sound.mp3 what the row needs
+    std::string reason;
+};
+
+class UnreadableSoundtrackTest : public ::testing::TestWithParam<UnreadableRow> {};
+
+TEST_P(UnreadableSoundtrackTest, SaysWhyItCannotBeRead)
+{
+    // The working folder is open to an ordinary user; only sound.mp3 itself may refuse.
+    std::filesystem::permissions(".", std::filesystem::perms::all);
+    GetParam().prepare();
+    // Root reads any file whatever its mode: the refusal needs an ordinary user's rights.
+    const bool asNobody = geteuid() == 0;
+    if (asNobody) {
+        ASSERT_EQ(seteuid(65534), 0);
+    }
+    Soundtrack soundtrack;
+    std::string error;
+    const bool opened = soundtrack.open("sound.mp3", 0.0, error);
+    if (asNobody) {
+        ASSERT_EQ(seteuid(0), 0);
+    }
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(error, "cannot read the soundtrack sound.mp3: " + GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UnreadableSoundtrackTest,
+    ::testing::Values(
+        UnreadableRow{"Missing", [] {}, "no such file"},
+        UnreadableRow{"NotAnMp3", [] { tovrin_test::writeFile("sound.mp3", "ID3 but nothing after it"); },
+                      "not an MP3 file"},
+        UnreadableRow{"Folder", [] { std::filesystem::create_directory("sound.mp3"); }, "it is not a regular file"},
+        UnreadableRow{"PermissionDenied",
+                      [] {
+                          std::filesystem::copy_file(ambience, "sound.mp3");
+                          std::filesystem::permissions("sound.mp3", std::filesystem::perms::none);
+                      },
+                      "Permission denied"}),
+    [](const ::testing::TestParamInfo<UnreadableRow>& row) { return std::string(row.param.name); });
 
 } // namespace

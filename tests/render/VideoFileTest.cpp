@@ -4,6 +4,8 @@
 #include "EncodedPackets.h"
 #include "VideoFile.h"
 
+#include "foundation/PartialFile.h"
+
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -22,9 +24,11 @@ static_assert(!std::is_copy_constructible<VideoFile>::value, "a copy would free 
 
 TEST(VideoFileTest, FinishRefusesAFileWithoutAFrame)
 {
+    PartialFile file;
     VideoFile video;
     std::string error;
-    ASSERT_TRUE(video.open("empty.mp4", 64, 48, 5, 44100, 2, error)) << error;
+    ASSERT_TRUE(file.create("empty.mp4", error)) << error;
+    ASSERT_TRUE(video.open(file, 64, 48, 5, nullptr, error)) << error;
     EXPECT_FALSE(video.finish(error));
     EXPECT_EQ(error, "no frame was encoded, and a video without one is no video");
 }

@@ -87,6 +87,60 @@ std::string craftedJpeg(std::uint16_t width, std::uint16_t height)
     return jpeg;
 }
 
+// One JPEG segment: marker, length, payload.
+std::string jpegSegment(unsigned char marker, const std::string& payload)
+{
+    const size_t length = payload.size() + 2;
+    return std::string{'\xff', static_cast<char>(marker), static_cast<char>(length >> 8),
+                       static_cast<char>(length & 0xff)} + payload;
+}
+
+// A progressive grey JPEG of `scans` scans, all black: the DC scan, then each AC coefficient in a
+// band of its own, first at 13 bits down and refined a bit a scan (896 scans in all, each valid).
+// One Huffman code a table (category 0, end of band) and one byte of entropy data a scan: four
+// blocks, all zero, so the picture is complete at 16 x 16; a larger frame reads the rest as zero.
+std::string progressiveJpeg(std::uint16_t width, std::uint16_t height, int scans)
+{
+    std::string jpeg = "\xff\xd8" + jpegSegment(0xdb, std::string(1, '\0') + std::string(64, '\1'));
+    jpeg += jpegSegment(0xc2, {8, static_cast<char>(height >> 8), static_cast<char>(height & 0xff),
+                               static_cast<char>(width >> 8), static_cast<char>(width & 0xff), 1, 1, 0x11, 0});
+    const std::string oneCode = std::string(1, '\1') + std::string(15, '\0') + std::string(1, '\0');
+    jpeg += jpegSegment(0xc4, std::string(1, '\x00') + oneCode) + jpegSegment(0xc4, "\x10" + oneCode);
+    for (int scan = 0; scan < scans; ++scan) {
+        int first = 0, last = 0, high = 0, low = 0; // spectral band, successive approximation
+        if (scan > 0) {
+            first = last = 1 + (scan - 1) / 14 % 63;
+            const int step = (scan - 1) % 14;
+            high = step == 0 ? 0 : 14 - step;
+            low = 13 - step;
+        }
+        jpeg += jpegSegment(0xda, {1, 1, 0, static_cast<char>(first), static_cast<char>(last),
+                                   static_cast<char>(high << 4 | low)}) + "\x0f";
+    }
+    return jpeg + "\xff\xd9";
+}
+
+// A valid 3 x 2 PNG with `count` copies of an ancillary chunk before its image data.
+std::string pngWithChunks(const std::string& type, const std::string& data, int count)
+{
+    std::string png = craftedPng(3, 2, 6, 2);
+    std::string chunks;
+    for (int i = 0; i < count; ++i)
+        appendChunk(chunks, type, data);
+    return png.insert(8 + 25, chunks); // after the signature and the IHDR chunk
+}
+
+// Deflated zeros: 8 MB in about 8 kB, the most libpng inflates for one text chunk.
+std::string deflatedZeros(size_t count)
+{
+    const std::string zeros(count, '\0');
+    std::vector<Bytef> packed(compressBound(static_cast<uLong>(zeros.size())));
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(zeros.data()),
+              static_cast<uLong>(zeros.size()), Z_BEST_COMPRESSION);
+    return std::string(reinterpret_cast<const char*>(packed.data()), packedSize);
+}
+
 // A valid 3 x 2 PNG with a gAMA chunk after its header whose length runs far past the file's end.
 std::string chunkPastTheEnd()
 {
@@ -123,6 +177,22 @@ protected:
         RecordProperty("maxTextureSize", maxSide);
         loadFirstTexture();
         log.fresh();
+    }
+
+    // Writes `file` under a name of the format it claims to be, as the system's texture files are,
+    // and expects its load to fail with `cause` after the file's name, registering nothing.
+    void expectRefused(const std::string& file, const std::string& cause)
+    {
+        const std::string path = std::string("textures/crafted") +
+                                 (file[0] == '\x89' ? ".png" : file[0] == '\xff' ? ".jpg" : ".tga");
+        writeFile(path, file);
+        EXPECT_FALSE(manager.loadTexture("crafted", path, false));
+        EXPECT_EQ(log.fresh(), (std::vector<std::string>{
+                                   "TRACE try to load texture from \"" + path + "\"",
+                                   "ERROR Texture file \"" + path + "\" " + cause,
+                                   "ERROR Could not find texture file \"" + path + "\", loading failed.",
+                               }));
+        EXPECT_EQ(manager.textures.count("crafted"), 0u);
     }
 
     TextureManager& manager = TextureManager::instance();
@@ -184,21 +254,41 @@ TEST_F(TextureSizeLimitGLTest, FilesBeyondTheLimitsAreRefusedBeforeDecoding)
         SCOPED_TRACE(c.what);
         ASSERT_FALSE(c.file.empty());
         EXPECT_LT(c.file.size(), 2000u);
-        // Named as the format they claim to be, as the system's texture files are.
-        const std::string path = std::string("textures/crafted") +
-                                 (c.file[0] == '\x89' ? ".png" : c.file[0] == '\xff' ? ".jpg" : ".tga");
-        writeFile(path, c.file);
-        EXPECT_FALSE(manager.loadTexture("crafted", path, false));
-        EXPECT_EQ(log.fresh(), (std::vector<std::string>{
-                                   "TRACE try to load texture from \"" + path + "\"",
-                                   "ERROR Texture file \"" + path + "\" " + c.cause,
-                                   "ERROR Could not find texture file \"" + path + "\", loading failed.",
-                               }));
-        EXPECT_EQ(manager.textures.count("crafted"), 0u);
+        expectRefused(c.file, c.cause);
     }
     // A refused texture is missing: its bind is FATAL.
     EXPECT_EQ(fatalText([&] { manager.bindTexture("crafted"); }),
               "Texture \"crafted\" could not be found (not loaded?)");
+}
+
+// Files whose decoding costs far more than their decoded size: libjpeg makes a pass over the image
+// for every scan (the 300 empty scans over 8192 x 8192 pixels took 4 s, 20000 scans minutes), and
+// libpng inflates every compressed text chunk as it reads it (a thousand took half a minute).
+TEST_F(TextureSizeLimitGLTest, FilesCostlierToDecodeThanTheirSizeAreRefused)
+{
+    const std::string bomb = deflatedZeros(8000000);
+    const std::string textBound = " bytes, more than the 268435456 bytes allowed";
+    const struct {
+        const char* what;
+        std::string file;
+        std::string cause;
+    } cases[] = {
+        {"progressive JPEG of 101 valid scans", progressiveJpeg(16, 16, 101),
+         "has 101 JPEG scans, more than the 100 allowed (each is a pass over the whole image)"},
+        {"8192 x 8192 JPEG of 300 empty scans", progressiveJpeg(8192, 8192, 300),
+         "has 300 JPEG scans, more than the 100 allowed (each is a pass over the whole image)"},
+        {"PNG with 40 zTXt chunks of 8 MB zeros", pngWithChunks("zTXt", std::string("k\0\0", 3) + bomb, 40),
+         "has compressed text or colour-profile chunks that may inflate to " +
+             std::to_string(40 * 1032 * (bomb.size() + 3)) + textBound},
+        {"PNG with 40 compressed iTXt chunks of 8 MB zeros",
+         pngWithChunks("iTXt", std::string("k\0\1\0\0\0", 6) + bomb, 40),
+         "has compressed text or colour-profile chunks that may inflate to " +
+             std::to_string(40 * 1032 * (bomb.size() + 6)) + textBound},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRefused(c.file, c.cause);
+    }
 }
 
 TEST_F(TextureSizeLimitGLTest, ImagesAtTheLimitsLoad)
@@ -211,11 +301,16 @@ TEST_F(TextureSizeLimitGLTest, ImagesAtTheLimitsLoad)
     } cases[] = {
         {"as wide as GL takes", craftedPng(side, 1, 0, 1), maxSide, 1},
         {"as high as GL takes", craftedPng(1, side, 0, side), 1, maxSide},
+        {"progressive JPEG of 100 scans", progressiveJpeg(16, 16, 100), 16, 16},
+        // Metadata as tools write it: a few uncompressed words, and a compressed one of 8 MB zeros.
+        {"PNG with 30 uncompressed iTXt chunks of 20 kB", pngWithChunks("iTXt", "k" + std::string(5, '\0') + std::string(20000, 'x'), 30), 3, 2},
+        {"PNG with a zTXt chunk of 8 MB zeros", pngWithChunks("zTXt", std::string("k\0\0", 3) + deflatedZeros(8000000), 1), 3, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        writeFile("textures/edge.png", c.file);
-        ASSERT_TRUE(manager.loadTexture(c.what, "textures/edge.png", false));
+        const std::string path = std::string("textures/edge") + (c.file[0] == '\x89' ? ".png" : ".jpg");
+        writeFile(path, c.file);
+        ASSERT_TRUE(manager.loadTexture(c.what, path, false));
         for (const std::string& line : log.fresh())
             EXPECT_TRUE(line.rfind("TRACE", 0) == 0 || line.rfind("DEBUG", 0) == 0) << line;
         GLint value = 0;

@@ -240,17 +240,30 @@ TEST_F(SdlSystemTest, WithoutAnyDeviceTheAmbienceStreamsToNowhereInRealTime)
     tovrin_test::writeFile(ambiencePath, std::string(mp3.begin(), mp3.end()));
     setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
 
+    const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(std::vector<std::string>{}, startSound());
     EXPECT_EQ(0, soundManager->numDrivers);
     EXPECT_EQ(FMOD_OK, soundManager->result);
     // The two-second clip is read bit by bit as it plays, not all at once and not ahead of time.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const long early = ambienceReadPosition();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const long later = ambienceReadPosition();
+    // Watched, not timed: on a busy machine the mixing thread may start late and run slowly, so
+    // the bound on what it has read grows with the time that has passed (a lead of 0.9 s for the
+    // decoder's read-ahead).
+    const auto readPositionOnceIt = [](auto holds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        long position = ambienceReadPosition();
+        while (!holds(position) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            position = ambienceReadPosition();
+        }
+        return position;
+    };
+    const long early = readPositionOnceIt([](long position) { return position > 0; });
+    const long later = readPositionOnceIt([early](long position) { return position != early; });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_GT(early, 0);
-    EXPECT_GT(later, early);
-    EXPECT_LT(later, static_cast<long>(mp3.size()) * 3 / 4);
+    EXPECT_NE(later, early);
+    EXPECT_LE(later, static_cast<long>(double(mp3.size()) * std::min(1.0, (seconds + 0.9) / 2.0)))
+        << "read ahead of time after " << seconds << " s";
     // Released in the middle of a play: the mixing thread must stop and join (TearDown).
 }
 

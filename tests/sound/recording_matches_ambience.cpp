@@ -1,6 +1,8 @@
 // recording_matches_ambience: checks a recording of a sound server's monitor against the decode
 // of the looping ambience, for the end-to-end rows that play the program to a real server.
-// Prints the level and the best envelope correlation; fails when silent or when they differ.
+// Prints the level and how the recording's stretches between gaps follow the loop; fails when
+// silent or when they do not follow it.
+#include "RecordingMatch.h"
 #include "SoundFixtures.h"
 
 #include <cmath>
@@ -13,54 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double windowSeconds = 0.05;  // loudness envelope step: short enough to show a dropout
-constexpr double silentDbfs = -60.0;    // a recording below this level counts as silence
-constexpr double leastCorrelation = 0.8;
-
-// Mean-square level in dBFS of interleaved samples.
-double levelDbfs(const std::vector<float>& samples)
-{
-    double energy = 0.0;
-    for (float s : samples)
-        energy += double(s) * s;
-    return 10.0 * std::log10(energy / double(std::max<size_t>(samples.size(), 1)) + 1e-20);
-}
-
-// Loudness in dB of consecutive windows of a stereo or mono signal.
-std::vector<double> envelope(const std::vector<float>& samples, int channels, long rate)
-{
-    const size_t window = size_t(rate * windowSeconds) * size_t(channels);
-    std::vector<double> levels;
-    for (size_t start = 0; start + window <= samples.size(); start += window) {
-        double energy = 0.0;
-        for (size_t i = start; i < start + window; ++i)
-            energy += double(samples[i]) * samples[i];
-        levels.push_back(10.0 * std::log10(energy / double(window) + 1e-12));
-    }
-    return levels;
-}
-
-// Pearson correlation of the recording's envelope with the loop's, read from `offset` on and
-// wrapping round: the ambience loops without a gap, so any window of it may have been recorded.
-double correlation(const std::vector<double>& heard, const std::vector<double>& loop, size_t offset)
-{
-    const size_t n = heard.size();
-    double sumA = 0, sumB = 0, sumAA = 0, sumBB = 0, sumAB = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const double a = heard[i];
-        const double b = loop[(offset + i) % loop.size()];
-        sumA += a;
-        sumB += b;
-        sumAA += a * a;
-        sumBB += b * b;
-        sumAB += a * b;
-    }
-    const double cov = sumAB - sumA * sumB / double(n);
-    const double varA = sumAA - sumA * sumA / double(n);
-    const double varB = sumBB - sumB * sumB / double(n);
-    return varA > 0 && varB > 0 ? cov / std::sqrt(varA * varB) : 0.0;
-}
 
 // The 16-bit interleaved samples of a raw recording, as floats.
 std::vector<float> readRaw16(const char* path)
@@ -76,11 +30,11 @@ std::vector<float> readRaw16(const char* path)
     return samples;
 }
 
-// Writes the loop's samples from `offset` windows on, as long as the recording, as 16-bit raw
+// Writes the loop's samples from `start` seconds on, as long as the recording, as 16-bit raw
 // audio: the part of the decode that was heard, for a comparison of spectra.
-void writeHeardPart(const char* path, const tovrin_test::DecodedAudio& loop, size_t offset, size_t frames)
+void writeHeardPart(const char* path, const tovrin_test::DecodedAudio& loop, double start, size_t frames)
 {
-    const size_t first = size_t(double(offset) * windowSeconds * double(loop.rate));
+    const size_t first = size_t(start * double(loop.rate));
     std::ofstream out(path, std::ios::binary);
     for (size_t f = 0; f < frames; ++f)
         for (int c = 0; c < loop.channels; ++c) {
@@ -106,30 +60,13 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot read the rate, channels or the ambience %s\n", argv[4]);
         return 2;
     }
-    const std::vector<double> heard = envelope(recording, channels, rate);
-    const std::vector<double> played = envelope(loop.samples, loop.channels, loop.rate);
-    const double level = levelDbfs(recording);
-    double best = -1.0;
-    size_t bestOffset = 0;
-    for (size_t offset = 0; offset < played.size() && heard.size() > 1; ++offset) {
-        const double r = correlation(heard, played, offset);
-        if (r > best) {
-            best = r;
-            bestOffset = offset;
-        }
-    }
-    printf("recording of %.1f s: level %.1f dBFS (decode %.1f dBFS); envelope r = %.3f at %.2f s into the loop\n",
-           double(heard.size()) * windowSeconds, level, levelDbfs(loop.samples), best,
-           double(bestOffset) * windowSeconds);
+    const tovrin_test::RecordingMatch match(recording, channels, rate, loop);
+    printf("%s\n", match.summary().c_str());
     if (argc == 6)
-        writeHeardPart(argv[5], loop, bestOffset, recording.size() / size_t(channels));
-    if (level < silentDbfs) {
-        printf("FAILED: the recording is silent\n");
-        return 1;
-    }
-    if (best < leastCorrelation) {
-        printf("FAILED: the recording's envelope follows the ambience at r = %.3f, below %.1f\n", best,
-               leastCorrelation);
+        writeHeardPart(argv[5], loop, match.loopStart(), recording.size() / size_t(channels));
+    const std::string failure = match.failure();
+    if (!failure.empty()) {
+        printf("FAILED: %s\n", failure.c_str());
         return 1;
     }
     return 0;

@@ -15,7 +15,8 @@ namespace tovrin_test {
 void resizeWindow(int width, int height)
 {
     ::glfwSetWindowSize(::glfwGetCurrentContext(), width, height);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // The X server resizes in milliseconds; a busy machine may keep it waiting far longer.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int w = 0, h = 0;
     for (;;) {
         WindowLayer::glfwPollEvents();

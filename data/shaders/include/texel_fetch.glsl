@@ -4,12 +4,23 @@
 // Texture lookups read texels with texelFetch: the file textures carry 4x anisotropic filtering,
 // which software rendering pays for many times over, so the programs pick the mip level that
 // fits the pixel and blend its texels themselves, at a fraction of the cost.
+//
+// The level differs from pixel to pixel, and a driver may take a size query's level from one
+// pixel for a whole block of them (llvmpipe does): a pixel then masks its texel with another
+// level's size and reads outside its own level, which gives black. So a level's size is worked
+// out from level 0's, the one query whose argument is the same for every pixel.
 
 // The mip level whose texels are about one pixel across, for a span in uv per pixel.
 int mipLevel(sampler2D map, float span)
 {
     float texels = max(span * float(textureSize(map, 0).x), 1.0);
     return int(min(round(log2(texels)), log2(float(textureSize(map, 0).x))));
+}
+
+// The size of mip level `level` (every level halves each side, down to 1).
+ivec2 levelSize(sampler2D map, int level)
+{
+    return max(textureSize(map, 0) >> level, ivec2(1));
 }
 
 // A repeating texture of `size` texels at `level`, bilinear at `position` (in texels, in the texture).
@@ -28,7 +39,7 @@ vec4 bilinearTexel(sampler2D map, vec2 position, ivec2 size, int level)
 // A repeating texture, bilinear within the given mip level.
 vec4 filteredTexelAt(sampler2D map, vec2 uv, int level)
 {
-    ivec2 size = textureSize(map, level);
+    ivec2 size = levelSize(map, level);
     return bilinearTexel(map, fract(uv) * vec2(size), size, level);
 }
 
@@ -41,7 +52,7 @@ vec4 filteredTexel(sampler2D map, vec2 uv, float span)
 // A repeating texture, the nearest texel of the given mip level.
 vec4 nearestTexelAt(sampler2D map, vec2 uv, int level)
 {
-    ivec2 size = textureSize(map, level);
+    ivec2 size = levelSize(map, level);
     return texelFetch(map, wrapTexel(ivec2(fract(uv) * vec2(size)), size), level);
 }
 
