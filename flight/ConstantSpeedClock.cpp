@@ -5,7 +5,9 @@
 
 ConstantSpeedClock::ConstantSpeedClock(const std::function<FlightPoint(double)>& eye, double first, double last) : first(first), last(last)
 {
-    const int steps = std::max(1000, static_cast<int>((last - first) * 1000.0));
+    // Counted in double and capped: a flight of two million seconds must not ask for a table of
+    // two billion entries (at the cap, 64 MB, a long flight's table is coarser).
+    const int steps = static_cast<int>(std::clamp((last - first) * 1000.0, 1000.0, double(kMostClockSteps)));
     FlightPoint previous = eye(first);
     times.push_back(first);
     distances.push_back(0.0);

@@ -9,8 +9,11 @@
 
 class ConstantSpeedClock {
 public:
+    // The table's most entries: 4 million, 64 MB.
+    static constexpr int kMostClockSteps = 4000000;
+
     // Tabulates the arc length of the eye's path (its point at a curve time) from `first` to
-    // `last` (1000 steps a second, 1000 at least).
+    // `last` (1000 steps a second, 1000 at least, kMostClockSteps at most).
     ConstantSpeedClock(const std::function<FlightPoint(double)>& eye, double first, double last);
     // The curve time for flight time `time` in [first, last]; `time` itself if the eye stands still.
     double curveTime(double time) const;

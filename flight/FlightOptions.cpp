@@ -4,6 +4,26 @@
 #include "foundation/NumberText.h"
 
 #include <cmath>
+#include <filesystem>
+
+namespace {
+
+// Whether two names, neither empty, name one file: the same path once made absolute and free of
+// "." and "..", or links to one existing file.
+bool sameFile(const std::string& a, const std::string& b)
+{
+    namespace fs = std::filesystem;
+    if (a.empty() || b.empty())
+        return false;
+    std::error_code error;
+    if (fs::equivalent(a, b, error))
+        return true;
+    const fs::path first = fs::weakly_canonical(fs::absolute(a, error), error);
+    const fs::path second = fs::weakly_canonical(fs::absolute(b, error), error);
+    return !error && first == second;
+}
+
+} // namespace
 
 const char* flightUsage()
 {
@@ -108,15 +128,30 @@ bool parseFlightOptions(int argc, char** argv, FlightOptions& options, std::stri
         error = options.keyFile.empty() ? "no key file given" : "a key file and --smooth exclude each other";
         return false;
     }
-    if (!options.mapFile.empty() && options.mapFile == options.outputFile) {
-        error = "the map and the flight cannot both be " + options.mapFile;
-        return false;
-    }
-    if (!options.profileFile.empty() &&
-        (options.profileFile == options.outputFile || options.profileFile == options.mapFile)) {
-        error = "the profile and the " + std::string(options.profileFile == options.mapFile ? "map" : "flight") +
-                " cannot both be " + options.profileFile;
-        return false;
+    // One file named twice, however it is spelt (./X, a link, a/../X): the later write would
+    // replace the earlier, or an output its own input.
+    const std::string& input = options.recording.empty() ? options.keyFile : options.recording;
+    const struct {
+        const std::string& first;
+        const std::string& second;
+        const char* what;
+    } pairs[] = {
+        {options.mapFile, options.outputFile, "the map and the flight"},
+        {options.outputFile, input, "the flight and its input"},
+        {options.mapFile, input, "the map and the flight's input"},
+        {options.outputFile, options.heightMap, "the flight and the height map"},
+        {options.mapFile, options.heightMap, "the map and the height map"},
+        {options.profileFile, options.mapFile, "the profile and the map"},
+        {options.profileFile, options.outputFile, "the profile and the flight"},
+        {options.profileFile, input, "the profile and the flight's input"},
+        {options.profileFile, options.heightMap, "the profile and the height map"},
+    };
+    for (const auto& pair : pairs) {
+        if (sameFile(pair.first, pair.second)) {
+            error = std::string(pair.what) + " cannot both be " + pair.first +
+                    (pair.first == pair.second ? "" : " (" + pair.second + " names it too)");
+            return false;
+        }
     }
     return true;
 }

@@ -1,24 +1,66 @@
-// HeightMap: decoded through Cairo (which the map draws with) by foundation/HeightMapCode.h.
+// HeightMap: the file is read and its header checked by the renderer's image check (one owner
+// for the sizes an image may have), then decoded through Cairo (which the map draws with) from
+// those bytes, by foundation/HeightMapCode.h.
 #include "HeightMap.h"
 
 #include "foundation/HeightMapCode.h"
+#include "resources/ImageFileCheck.h"
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
 
 // The lowest height the map can hold: the sea floor, which the square's edges reach.
 constexpr float kSeaFloor = float(heightmap::kHeightBase);
 
+// The largest height map: 8192 texels a side (Cairo decodes to 4 bytes a texel, the heights take
+// 4 more), and the image check's bound on the decoded size.
+constexpr int kMostSide = 8192;
+
+// Cairo reads the PNG from the bytes already read and checked.
+struct PngBytes {
+    const std::vector<unsigned char>& bytes;
+    size_t at = 0;
+};
+
+cairo_status_t readPngBytes(void* closure, unsigned char* data, unsigned int length)
+{
+    PngBytes& png = *static_cast<PngBytes*>(closure);
+    if (png.bytes.size() - png.at < length)
+        return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, png.bytes.data() + png.at, length);
+    png.at += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
 } // namespace
 
 bool HeightMap::load(const std::string& path, std::string& error)
 {
-    cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+    const ImageFileCheck check(kMostSide);
+    std::vector<unsigned char> bytes;
+    std::string refusal, unreadable;
+    if (!check.readFile(path, bytes, refusal, &unreadable)) {
+        error = path + ": cannot read the height map: " + (refusal.empty() ? unreadable : "it " + refusal);
+        return false;
+    }
+    const ILenum type = check.check(bytes.data(), bytes.size(), refusal);
+    if (type == IL_TYPE_UNKNOWN) {
+        error = path + ": the height map " + refusal;
+        return false;
+    }
+    if (type != IL_PNG) {
+        error = path + ": the height map is a JPEG file; it must be a PNG (a JPEG's loss would change the heights)";
+        return false;
+    }
+    PngBytes png{bytes};
+    cairo_surface_t* image = cairo_image_surface_create_from_png_stream(readPngBytes, &png);
     const cairo_status_t status = cairo_surface_status(image);
     if (status != CAIRO_STATUS_SUCCESS) {
         error = path + ": cannot read the height map: " + cairo_status_to_string(status);

@@ -10,14 +10,31 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
+
+// The shortest time between two keys, and the largest coordinate the camera's floats hold.
+const double kShortestKeyGap = 1e-6;
+const double kLargestPosition = 3.4028234663852886e38;
 
 std::string number(double value)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// A number with every digit it needs to tell it from its neighbours: 89.500001, not 89.5.
+std::string exactNumber(double value)
+{
+    char text[40];
+    for (int digits = 6; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value)
+            break;
+    }
     return text;
 }
 
@@ -51,6 +68,24 @@ bool checkKey(const FlightKey& key, const std::vector<FlightKey>& before, std::s
         reason = "time " + number(key.time) + " is not after the previous key's " + number(before.back().time);
         return false;
     }
+    // The flight file keeps times to the microsecond, and the curve divides by the gap between keys.
+    if (!before.empty() && key.time - before.back().time < kShortestKeyGap) {
+        reason = "time " + exactNumber(key.time) + " is less than a microsecond after the previous key's " +
+                 exactNumber(before.back().time) + " (the flight file's times are microseconds)";
+        return false;
+    }
+    // The camera holds positions in floats: a larger one becomes infinity in the flight.
+    const char* const axes[] = {"x", "y", "z"};
+    const double eye[] = {key.eye.x, key.eye.y, key.eye.z};
+    const double target[] = {key.target.x, key.target.y, key.target.z};
+    for (int i = 0; i < 3; ++i) {
+        const bool eyeOut = std::fabs(eye[i]) > kLargestPosition;
+        if (eyeOut || (key.looksAt && std::fabs(target[i]) > kLargestPosition)) {
+            reason = std::string(eyeOut ? "the eye's " : "the point looked at's ") + axes[i] + " = " +
+                     number(eyeOut ? eye[i] : target[i]) + " is outside the camera's range (-3.4e38 to 3.4e38)";
+            return false;
+        }
+    }
     if (key.looksAt) {
         const FlightPoint view = key.target - key.eye;
         if (length(view) == 0.0) {
@@ -59,13 +94,15 @@ bool checkKey(const FlightKey& key, const std::vector<FlightKey>& before, std::s
         }
         const double pitch = std::atan2(view.y, std::hypot(view.x, view.z)) * 180.0 / M_PI;
         if (std::fabs(pitch) > kPitchLimit) {
-            reason = "the point looked at lies " + number(std::fabs(pitch)) + (pitch > 0.0 ? " degrees up" : " degrees down") +
-                     ", beyond the camera's " + number(kPitchLimit);
+            reason = "the point looked at lies " + exactNumber(std::fabs(pitch)) +
+                     (pitch > 0.0 ? " degrees up" : " degrees down") + ", beyond the camera's limit of " +
+                     number(kPitchLimit) + " (allowed itself; the mouse look stops there)";
             return false;
         }
     } else if (std::fabs(key.pitch) > kPitchLimit) {
-        reason = "pitch " + number(key.pitch) + " is outside the camera's range (-" + number(kPitchLimit) + " to " +
-                 number(kPitchLimit) + ")";
+        reason = "pitch " + exactNumber(key.pitch) + " is beyond the camera's limit of " + number(kPitchLimit) +
+                 " degrees up or down (-" + number(kPitchLimit) + " and " + number(kPitchLimit) +
+                 " themselves are allowed; the mouse look stops there)";
         return false;
     }
     return true;

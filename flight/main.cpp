@@ -14,6 +14,7 @@
 #include "foundation/OutputFiles.h"
 #include "foundation/UnfinishedFiles.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -53,9 +54,13 @@ void report(const FlightOptions& options, const std::vector<FlightSample>& sampl
     if (notes.lifts.empty())
         note("the eye keeps clear of the ground and the water everywhere: nothing lifted");
     if (!notes.limitedKeys.empty()) {
+        // A summary, not a list: a file of 100,000 keys would make one line of hundreds of kilobytes.
+        const size_t shown = std::min<size_t>(notes.limitedKeys.size(), 10);
         std::string keys;
-        for (int key : notes.limitedKeys)
-            keys += (keys.empty() ? "" : ", ") + std::to_string(key + 1);
+        for (size_t k = 0; k < shown; ++k)
+            keys += (keys.empty() ? "" : ", ") + std::to_string(notes.limitedKeys[k] + 1);
+        if (shown < notes.limitedKeys.size())
+            keys += " and " + std::to_string(notes.limitedKeys.size() - shown) + " more";
         note("the eye slows at key%s %s, so that it neither overshoots nor turns back between keys",
              notes.limitedKeys.size() > 1 ? "s" : "", keys.c_str());
     }
@@ -139,6 +144,12 @@ int main(int argc, char** argv)
              "%.2f s; tolerance %g), the recorded view within %.2f degrees (widest at %.2f s; tolerance %g)",
              input.c_str(), recorded.size(), deviation.farthest, deviation.farthestTime, options.tolerance,
              deviation.widestTurn, deviation.widestTurnTime, options.viewTolerance);
+    }
+    // Numbers finite alone can still overflow in the curve's arithmetic: nothing not finite is written.
+    const std::string notAFlight = flightProblem(samples);
+    if (!notAFlight.empty()) {
+        say(input + ": the flight made from it is not one the camera can show: " + notAFlight);
+        return badInput;
     }
 
     std::string map;

@@ -91,6 +91,13 @@ private:
 
 const TextLimits flightLimits{kMostFlightBytes, kMostFlightLineBytes};
 
+std::string seconds(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
 } // namespace
 
 bool readFlightFile(const std::string& path, FlightRead& flight, std::string& error)
@@ -117,6 +124,30 @@ FlightRead readFlightText(const std::string& text)
     }
     flight.digest = textDigest(text);
     return flight;
+}
+
+std::string flightProblem(const std::vector<FlightSample>& samples)
+{
+    char text[200];
+    for (size_t k = 0; k < samples.size(); ++k) {
+        const FlightSample& s = samples[k];
+        const double values[] = {s.time, double(s.x), double(s.y), double(s.z), s.yaw, s.pitch};
+        for (size_t i = 0; i < sampleSize; ++i) {
+            const bool position = i >= 1 && i <= 3;
+            if (std::isfinite(values[i]) && !(position && std::fabs(values[i]) > double(FLT_MAX)))
+                continue;
+            // Where: the sample's own time, or its number when the time itself is the fault.
+            const std::string at = i == 0 ? "sample " + std::to_string(k + 1) : "the sample at " + seconds(s.time) + " s";
+            std::snprintf(text, sizeof text, "%s has %s = %g, %s", at.c_str(), sampleFields[i], values[i],
+                          position ? "outside the camera's range (-3.4e38 to 3.4e38)" : "not a finite number");
+            return text;
+        }
+        if (k > 0 && s.time < samples[k - 1].time) {
+            std::snprintf(text, sizeof text, "the sample at %g s comes after one at %g s", s.time, samples[k - 1].time);
+            return text;
+        }
+    }
+    return "";
 }
 
 std::string flightText(const std::vector<FlightSample>& samples)

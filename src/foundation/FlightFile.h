@@ -45,6 +45,12 @@ bool readFlightFile(const std::string& path, FlightRead& flight, std::string& er
 // The same reading over text in memory.
 FlightRead readFlightText(const std::string& text);
 
+// Why the samples are not a flight the camera can show: the first sample with a number that is
+// not finite or a position beyond the camera's floats, or a time going back ("the sample at
+// 1.5 s has x = inf, outside the camera's range (-3.4e38 to 3.4e38)"); "" when they are one.
+// Whoever makes samples checks them here before writing them.
+std::string flightProblem(const std::vector<FlightSample>& samples);
+
 // The text of a made flight: six numbers a line separated by spaces, time to the microsecond,
 // position to 1e-5, angles to 1e-4 degrees (tovrin-flight, the start-up flight).
 std::string flightText(const std::vector<FlightSample>& samples);

@@ -5,7 +5,12 @@
 // tables it passes on the way and reads past one of them on crafted counts.
 #include "resources/ImageFileCheck.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 // Only the PNG and JPEG header readers, private to this file (other code may carry its own stb_image).
@@ -195,6 +200,41 @@ std::string ImageFileCheck::lengthRefusal(std::uint64_t size) const
         return {};
     return "is " + std::to_string(size) + " bytes long, more than the " + std::to_string(maxBytes) +
            " bytes an image file may have";
+}
+
+bool ImageFileCheck::readFile(const std::string& path, std::vector<unsigned char>& bytes, std::string& refusal,
+                              std::string* unreadable) const
+{
+    std::string reason;
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) {
+        if (unreadable != nullptr)
+            *unreadable = std::strerror(errno);
+        return false;
+    }
+    struct stat status;
+    bool whole = fstat(file, &status) == 0 && S_ISREG(status.st_mode);
+    if (!whole)
+        reason = S_ISDIR(status.st_mode) ? "it is not a file" : "it is not a regular file";
+    if (whole)
+        refusal = lengthRefusal(static_cast<std::uint64_t>(status.st_size));
+    if (whole && refusal.empty()) {
+        bytes.resize(static_cast<size_t>(status.st_size));
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got = read(file, bytes.data() + done, bytes.size() - done);
+            if (got <= 0) // a file cut short while read is as unreadable as a missing one
+                break;
+            done += static_cast<size_t>(got);
+        }
+        whole = done == bytes.size();
+        if (!whole)
+            reason = "it was cut short while it was read";
+    }
+    close(file);
+    if (unreadable != nullptr)
+        *unreadable = reason;
+    return whole && refusal.empty();
 }
 
 bool ImageFileCheck::withinLimits(std::uint64_t width, std::uint64_t height, std::uint64_t pixelBytes) const

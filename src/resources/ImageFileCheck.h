@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class ImageFileCheck {
 public:
@@ -28,6 +29,15 @@ public:
 
     // The reason a file of `size` bytes is not even read, or empty if it may be.
     std::string lengthRefusal(std::uint64_t size) const;
+
+    // The whole of a regular file, or nothing: false for a missing or unreadable path and for a
+    // directory, FIFO or device (opened without waiting, so a FIFO with no writer cannot hang),
+    // and false with `refusal` set for a file longer than the check allows. `unreadable`, when
+    // given, receives the reason in the other cases ("No such file or directory", "it is not a
+    // regular file"). Every reader of an image file goes through here (the textures, tovrin-flight's
+    // height map), then through check().
+    bool readFile(const std::string& path, std::vector<unsigned char>& bytes, std::string& refusal,
+                  std::string* unreadable = nullptr) const;
 
 private:
     // Whether an image of that size, pixelBytes a pixel once decoded, is within both limits.

@@ -7,9 +7,6 @@
 #include "resources/ImageFileCheck.h"
 
 #include <IL/il.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -34,34 +31,6 @@ bool hasAlpha(ILint format)
     return format == IL_RGBA || format == IL_BGRA || format == IL_LUMINANCE_ALPHA || format == IL_ALPHA;
 }
 
-// The whole of a regular file, or nothing: false for a missing or unreadable path and for a
-// directory, FIFO or device (opened without waiting, so a FIFO with no writer cannot hang start-up),
-// and false with `refusal` set for a file longer than the check allows.
-bool readImageFile(const std::string& path, const ImageFileCheck& check, std::vector<unsigned char>& bytes,
-                   std::string& refusal)
-{
-    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file < 0)
-        return false;
-    struct stat status;
-    bool whole = fstat(file, &status) == 0 && S_ISREG(status.st_mode);
-    if (whole)
-        refusal = check.lengthRefusal(static_cast<std::uint64_t>(status.st_size));
-    if (whole && refusal.empty()) {
-        bytes.resize(static_cast<size_t>(status.st_size));
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t got = read(file, bytes.data() + done, bytes.size() - done);
-            if (got <= 0) // a file cut short while read is as unreadable as a missing one
-                break;
-            done += static_cast<size_t>(got);
-        }
-        whole = done == bytes.size();
-    }
-    close(file);
-    return whole && refusal.empty();
-}
-
 // Decodes an image file into a new bound DevIL image once its header has passed the size check;
 // false (and no image left) if the file cannot be read, is refused, or DevIL cannot load it.
 bool decodeImage(const std::string& path, const ImageFileCheck& check, ILuint& image)
@@ -70,7 +39,7 @@ bool decodeImage(const std::string& path, const ImageFileCheck& check, ILuint& i
     std::vector<unsigned char> bytes;
     std::string refusal;
     ILenum type = IL_TYPE_UNKNOWN;
-    if (readImageFile(path, check, bytes, refusal))
+    if (check.readFile(path, bytes, refusal))
         type = check.check(bytes.data(), bytes.size(), refusal);
     if (!refusal.empty())
         logger.log(Logger::ERROR, "Texture file \"" + path + "\" " + refusal);

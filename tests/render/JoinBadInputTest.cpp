@@ -72,6 +72,8 @@ void makeSegment(const Segment& segment)
     label.flight = "0123456789abcdef";
     label.from = 30.0;
     const int rate = segment.streamFps > 0 ? segment.streamFps : segment.fps;
+    // The label agrees with itself (its frames are those of from, to and fps) unless its fps is
+    // no fps at all; the stream may still play at another rate.
     label.to = 30.0 + double(totalFrames) / (segment.fps > 0 ? segment.fps : rate);
     label.fps = segment.fps;
     label.width = segment.width;
@@ -143,7 +145,8 @@ const JoinRow rows[] = {
     {"LabelFpsNotTheStreams", {s0, {1, 3, 64, 48, 10, 12}, s2}, -1, Damage::none,
      "tovrin-render: the segment segs/segment_0001_of_0003.mp4 plays at 12 fps, its label says 10 fps\n"},
     {"LabelFpsZero", {s0, {1, 3, 64, 48, 0, 10}, s2}, -1, Damage::none,
-     "tovrin-render: the segment segs/segment_0001_of_0003.mp4 has a broken label: fps=0 is not a whole number from 1 to 1000\n"},
+     "tovrin-render: the segment segs/segment_0001_of_0003.mp4 has a broken label: fps=0 is not a whole number from 1 "
+     "to 1000\n"},
     {"OutNamesAnInputSegment", {s0, s1, s2}, -1, Damage::none,
      "tovrin-render: --out segs/segment_0000_of_0003.mp4 names a segment of segs that the join reads; name "
      "another file\n",
