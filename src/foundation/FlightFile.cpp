@@ -150,14 +150,37 @@ std::string flightProblem(const std::vector<FlightSample>& samples)
     return "";
 }
 
+namespace {
+
+// One number of a made flight: fixed with `decimals` digits after the point, as every flight of
+// ours has them, or, past 1e15 where fixed notation would run to hundreds of digits, the shortest
+// exponent form that reads back as the same double.
+void appendNumber(std::string& text, double value, int decimals)
+{
+    char number[40];
+    if (std::fabs(value) < 1e15)
+        std::snprintf(number, sizeof number, "%.*f", decimals, value);
+    else
+        std::snprintf(number, sizeof number, "%.17g", value);
+    text += number;
+}
+
+} // namespace
+
 std::string flightText(const std::vector<FlightSample>& samples)
 {
     std::string text;
-    char line[160];
     for (const FlightSample& s : samples) {
-        std::snprintf(line, sizeof line, "%.6f %.5f %.5f %.5f %.4f %.4f\n", s.time, double(s.x), double(s.y),
-                      double(s.z), s.yaw, s.pitch);
-        text += line;
+        appendNumber(text, s.time, 6);
+        for (const double position : {double(s.x), double(s.y), double(s.z)}) {
+            text += ' ';
+            appendNumber(text, position, 5);
+        }
+        for (const double angle : {s.yaw, s.pitch}) {
+            text += ' ';
+            appendNumber(text, angle, 4);
+        }
+        text += '\n';
     }
     return text;
 }

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include "../support/FuzzInputFile.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,13 +17,6 @@
 #include <vector>
 
 namespace {
-
-std::string inputPath;
-
-void removeInputFile()
-{
-    std::remove(inputPath.c_str());
-}
 
 void check(bool condition)
 {
@@ -37,8 +32,8 @@ bool finite(const FlightPoint& p)
 void checkRead(bool read, const std::vector<FlightKey>& keys, const std::string& error)
 {
     if (!read) {
-        check(error.compare(0, inputPath.size(), inputPath) == 0);
-        check(error.find('\n') == std::string::npos && error.size() < inputPath.size() + 400);
+        check(error.compare(0, fuzzInputPath().size(), fuzzInputPath()) == 0);
+        check(error.find('\n') == std::string::npos && error.size() < fuzzInputPath().size() + 400);
         return;
     }
     check(keys.size() >= 2);
@@ -55,27 +50,18 @@ void checkRead(bool read, const std::vector<FlightKey>& keys, const std::string&
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tovrin-keys-fuzz-XXXXXX").string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) {
-        std::perror("key file fuzzer: cannot create its input file");
-        std::exit(2);
-    }
-    close(fd);
-    inputPath = pattern;
-    std::atexit(removeInputFile);
+    createFuzzInputFile("tovrin-keys-fuzz", "key file fuzzer");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FILE* file = std::fopen(inputPath.c_str(), "wb");
-    check(file != nullptr && std::fwrite(data, 1, size, file) == size && std::fclose(file) == 0);
+    writeFuzzInput(data, size);
     std::vector<FlightKey> keys;
     std::string error;
-    checkRead(readKeyFile(inputPath, keys, error), keys, error);
+    checkRead(readKeyFile(fuzzInputPath(), keys, error), keys, error);
     keys.clear();
     error.clear();
-    checkRead(readRecording(inputPath, keys, error), keys, error);
+    checkRead(readRecording(fuzzInputPath(), keys, error), keys, error);
     return 0;
 }

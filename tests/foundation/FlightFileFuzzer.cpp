@@ -8,6 +8,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include "../support/FuzzInputFile.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,13 +17,6 @@
 #include <string>
 
 namespace {
-
-std::string inputPath;
-
-void removeInputFile()
-{
-    std::remove(inputPath.c_str());
-}
 
 void check(bool condition)
 {
@@ -33,15 +28,7 @@ void check(bool condition)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tovrin-flight-fuzz-XXXXXX").string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) {
-        std::perror("flight reader fuzzer: cannot create its input file");
-        std::exit(2);
-    }
-    close(fd);
-    inputPath = pattern;
-    std::atexit(removeInputFile);
+    createFuzzInputFile("tovrin-flight-fuzz", "flight reader fuzzer");
     return 0;
 }
 
@@ -66,11 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (flight.badLine == 0)
         check(readFlightText(flightText(flight.samples)).samples.size() == flight.samples.size());
 
-    FILE* file = std::fopen(inputPath.c_str(), "wb");
-    check(file != nullptr && std::fwrite(data, 1, size, file) == size && std::fclose(file) == 0);
+    writeFuzzInput(data, size);
     FlightRead fromFile;
     std::string error;
-    check(readFlightFile(inputPath, fromFile, error));
+    check(readFlightFile(fuzzInputPath(), fromFile, error));
     check(fromFile.samples.size() == flight.samples.size() && fromFile.badLine == flight.badLine &&
           fromFile.problem == flight.problem && fromFile.digest == textDigest(text));
     return 0;

@@ -132,6 +132,15 @@ TEST(FlightFileTest, WrittenFlightsReadBack)
     EXPECT_EQ(made.samples[1].x, -1.25f);
     EXPECT_NEAR(made.samples[1].yaw, 359.99995, 1e-4);
 
+    // Numbers at the edge of what a flight holds (found by the flight reader's fuzzer: a time of
+    // 5e189 s was cut off in the middle of its digits) are written whole and read back.
+    const std::vector<FlightSample> extreme = {{5.1445110001e189, 3.4e38f, -3.4e38f, 0.5f, 1e308, -1e308}};
+    const FlightRead back = readFlightText(flightText(extreme));
+    ASSERT_EQ(back.samples.size(), 1u) << back.problem;
+    EXPECT_DOUBLE_EQ(back.samples[0].time, 5.1445110001e189);
+    EXPECT_EQ(back.samples[0].x, 3.4e38f);
+    EXPECT_DOUBLE_EQ(back.samples[0].pitch, -1e308);
+
     // The F5 recording's six digits: two frames 3 ms apart after 1000 s print one time, and that
     // is still a flight.
     const std::string recorded = recordedFlightLine(1000.121, 1.5, 2, 3, 180, -12.25) +

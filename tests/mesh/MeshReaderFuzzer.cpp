@@ -10,6 +10,8 @@
 
 #include <tinyxml.h>
 
+#include "../support/FuzzInputFile.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,13 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string inputPath;
-
-void removeInputFile()
-{
-    std::remove(inputPath.c_str());
-}
 
 // The invariants the plant node relies on when it uploads the first submesh.
 void checkModel(const Model& model)
@@ -89,15 +84,7 @@ void checkNestingScan(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tovrin-mesh-fuzz-XXXXXX").string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) {
-        std::perror("mesh reader fuzzer: cannot create its input file");
-        std::exit(2);
-    }
-    close(fd);
-    inputPath = pattern;
-    std::atexit(removeInputFile);
+    createFuzzInputFile("tovrin-mesh-fuzz", "mesh reader fuzzer");
     return 0;
 }
 
@@ -105,14 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     checkNestingScan(data, size);
 
-    FILE* file = std::fopen(inputPath.c_str(), "wb");
-    if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
-        std::abort();
-    }
+    writeFuzzInput(data, size);
 
     Modelsmanager manager;
     try {
-        manager.loadModel("fuzz", inputPath);
+        manager.loadModel("fuzz", fuzzInputPath());
     } catch (Error* error) {
         if (manager.findModel("fuzz") != nullptr) {
             std::abort();  // a refused file must leave nothing registered
