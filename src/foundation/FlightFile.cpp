@@ -91,6 +91,18 @@ private:
 
 const TextLimits flightLimits{kMostFlightBytes, kMostFlightLineBytes};
 
+// A number to `decimals` places; from 1e15 on (where fixed decimals would print up to 309 digits and
+// a line could outgrow kMostFlightLineBytes) with 17 significant digits and an exponent instead.
+std::string fixedNumber(double value, int decimals)
+{
+    char text[48];
+    if (std::fabs(value) < 1e15)
+        std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    else
+        std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
 std::string seconds(double value)
 {
     char text[32];
@@ -153,11 +165,9 @@ std::string flightProblem(const std::vector<FlightSample>& samples)
 std::string flightText(const std::vector<FlightSample>& samples)
 {
     std::string text;
-    char line[160];
     for (const FlightSample& s : samples) {
-        std::snprintf(line, sizeof line, "%.6f %.5f %.5f %.5f %.4f %.4f\n", s.time, double(s.x), double(s.y),
-                      double(s.z), s.yaw, s.pitch);
-        text += line;
+        text += fixedNumber(s.time, 6) + ' ' + fixedNumber(s.x, 5) + ' ' + fixedNumber(s.y, 5) + ' ' +
+                fixedNumber(s.z, 5) + ' ' + fixedNumber(s.yaw, 4) + ' ' + fixedNumber(s.pitch, 4) + '\n';
     }
     return text;
 }
