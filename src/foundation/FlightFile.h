@@ -52,7 +52,8 @@ FlightRead readFlightText(const std::string& text);
 std::string flightProblem(const std::vector<FlightSample>& samples);
 
 // The text of a made flight: six numbers a line separated by spaces, time to the microsecond,
-// position to 1e-5, angles to 1e-4 degrees (tovrin-flight, the start-up flight).
+// position to 1e-5, angles to 1e-4 degrees (tovrin-flight, the start-up flight); a number of 1e15
+// or more with 17 significant digits and an exponent, so that every line stays short.
 std::string flightText(const std::vector<FlightSample>& samples);
 // One line of the camera's F5 recording: "%g" numbers, as camera_recorded.txt has them.
 std::string recordedFlightLine(double time, double x, double y, double z, double yaw, double pitch);

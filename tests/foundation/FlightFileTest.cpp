@@ -141,6 +141,19 @@ TEST(FlightFileTest, WrittenFlightsReadBack)
     EXPECT_EQ(back.samples[0].x, 3.4e38f);
     EXPECT_DOUBLE_EQ(back.samples[0].pitch, -1e308);
 
+    // Found by the fuzzer: a yaw of 4e116 is a finite number the camera turns by, and printed
+    // to fixed decimals it outgrew the writer's line (and could outgrow the reader's).
+    const std::vector<FlightSample> huge = {{100.0, 21.1f, 2.0f, 3.0f, 4.00000000000100051e116, 5.0},
+                                            {1e300, 3.4e38f, -3.4e38f, 0.0f, -1e308, 1e308}};
+    const std::string hugeText = flightText(huge);
+    const FlightRead hugeRead = readFlightText(hugeText);
+    ASSERT_EQ(hugeRead.samples.size(), 2u) << hugeText;
+    EXPECT_EQ(hugeRead.badLine, 0) << hugeRead.problem;
+    EXPECT_EQ(hugeRead.samples[0].yaw, 4.00000000000100051e116);
+    EXPECT_EQ(hugeRead.samples[1].time, 1e300);
+    EXPECT_EQ(hugeRead.samples[1].pitch, 1e308);
+    EXPECT_LT(hugeText.size(), 2 * 120u);
+
     // The F5 recording's six digits: two frames 3 ms apart after 1000 s print one time, and that
     // is still a flight.
     const std::string recorded = recordedFlightLine(1000.121, 1.5, 2, 3, 180, -12.25) +
