@@ -2,7 +2,7 @@
 // its writers. Every tool reads a flight here (tovrin-render, tovrin-bench, tovrin-flight's
 // --smooth, the tests) and writes one here (tovrin-flight, the start-up flight's generator, the
 // camera's F5 recording). Only the camera's own replay of camera.txt in the program reads the file
-// itself, lazily and silently as its specification gives it; a test holds the two readings together.
+// itself, lazily and silently, as the program has always read it; a test holds the two readings together.
 //
 // The format: one sample a line, six numbers "time x y z yaw pitch" (seconds, world units,
 // degrees) separated by spaces or tabs, "\n" or "\r\n" line ends, blank lines skipped. What a flight is:

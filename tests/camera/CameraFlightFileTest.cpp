@@ -1,4 +1,4 @@
-// The camera's own replay of camera.txt (lazy, silent at the end, as its specification gives it)
+// The camera's own replay of camera.txt (lazy, silent at the end, as the program has always read it)
 // against the one reader of the format (foundation/FlightFile), over a table of files: good,
 // broken, equal times, comments, CRLF, a byte-order mark. Up to the reader's first bad line the two
 // show the same pose at every clock time; where the row says so, they also agree after it (the
