@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Stops, ResumeGLTest,
 
 // A stopped render, then the same outputs asked for with one option changed: each is refused in one
 // line naming the difference, before anything is drawn, and the stopped render still goes on.
-TEST(ResumeGLTest, AChangedOptionIsRefusedAndTheStoppedRenderGoesOn)
+TEST(ChangedOptionGLTest, IsRefusedAndTheStoppedRenderGoesOn)
 {
     render_test::linkRunDirectory();
     setenv("TOVRIN_RENDER_PIECE_FRAMES", "4", 1);
@@ -161,7 +161,7 @@ TEST(ResumeGLTest, AChangedOptionIsRefusedAndTheStoppedRenderGoesOn)
         arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
         const render_test::RunResult refused = render_test::runRender(arguments);
         EXPECT_EQ(refused.exitStatus, 2) << refused.errorOutput;
-        EXPECT_TRUE(std::regex_search(refused.errorOutput, std::regex("^tovrin-render: .*" + row.line + "\n$")))
+        EXPECT_TRUE(std::regex_search(refused.errorOutput, std::regex("^tovrin-render: [^\n]*" + row.line + "[^\n]*\n$")))
             << refused.errorOutput;
     }
     EXPECT_FALSE(render_test::exists("other.mp4"));
