@@ -209,13 +209,13 @@ bool joinPieces(RenderPieces& pieces, PartialFile& output, Soundtrack* soundtrac
 }
 
 // After a stop: how far the render got, where its frames are kept and how to go on (nothing for
-// a render that keeps none, such as a segment's).
+// a render that keeps none, such as a segment's, or one whose render targets are drawn whole).
 void sayHowToGoOn(const RenderOptions& options, const RenderPieces* pieces, long long reached, long long total)
 {
     std::string kept = pieces != nullptr ? pieces->folder() : "";
     if (!options.framesDirectory.empty())
         kept += (kept.empty() ? "" : " and ") + options.framesDirectory;
-    if (reached == 0 || kept.empty())
+    if (reached == 0 || kept.empty() || !options.passesDirectory.empty())
         return;
     say("stopped at frame " + std::to_string(reached) + " of " + std::to_string(total) + ", the frames before it kept in " +
         kept + "; run the same command again to go on from there");

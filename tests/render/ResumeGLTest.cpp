@@ -92,6 +92,9 @@ TEST_P(ResumeGLTest, GoesOnFromTheFirstMissingFrameToTheSameVideoAndFrames)
     const render_test::RunResult second = render_test::runRender(renderOf(outputsOf(row, "resumed")));
     ASSERT_EQ(second.exitStatus, 0) << second.errorOutput;
 
+    for (const render_test::RunResult* run : {&whole, &first, &second})
+        EXPECT_EQ(run->errorOutput.find("Mesa: User error"), std::string::npos) << run->errorOutput;
+
     // Where the second run went on from, and how many frames each run drew.
     const long long resumedAt = numberAfter(second.errorOutput, R"(going on from frame (\d+) of 12:)");
     const long long drawnAgain = numberAfter(second.errorOutput, R"(tovrin-render: (\d+) frames of 64x48 in)");
