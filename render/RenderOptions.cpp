@@ -114,7 +114,9 @@ const char* renderUsage()
            "  --storyboard FILE.png  instead of a video, one sheet of small frames (--size, default 256x192)\n"
            "                    every --every SECONDS (default 5) from --from to --to, each with its time under it\n"
            "  --keys FILE       with --storyboard: number the keys of this key file under the frames they fall on\n"
-           "Without a display it starts a private Xvfb of its own.\n";
+           "Without a display it starts a private Xvfb of its own. A stopped render goes on from its first\n"
+           "missing frame when the same command is run again (the video's finished pieces wait in .NAME.parts\n"
+           "beside it, the frames in their folder).\n";
 }
 
 bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error)
