@@ -26,8 +26,7 @@ std::string optionWord(const std::string& word)
     return word.substr(0, word.find('='));
 }
 
-} // namespace
-
+// Letters to insert, delete, replace or swap (two neighbours) to turn one word into the other.
 size_t editDistance(const std::string& a, const std::string& b)
 {
     // Optimal string alignment: the classic table, with a swap of two neighbours as one step.
@@ -46,6 +45,8 @@ size_t editDistance(const std::string& a, const std::string& b)
     }
     return d[a.size()][b.size()];
 }
+
+} // namespace
 
 CommandLine::CommandLine(const std::string& program) : program(program), app(std::make_unique<CLI::App>("", program))
 {
@@ -96,8 +97,10 @@ std::string CommandLine::nearestOption(const std::string& word) const
     size_t best = 3;
     for (const CLI::Option* option : app->get_options()) {
         for (const std::string& name : option->get_lnames()) {
-            const size_t distance = editDistance(typed, name);
             const size_t allowed = name.size() <= 4 ? 1 : 2;
+            if (typed.size() > name.size() + allowed || name.size() > typed.size() + allowed)
+                continue;  // too far in length alone (and a huge word costs nothing)
+            const size_t distance = editDistance(typed, name);
             if (distance <= allowed && distance < best) {
                 best = distance;
                 nearest = "--" + name;

@@ -61,6 +61,3 @@ private:
     std::string program;
     std::unique_ptr<CLI::App> app;
 };
-
-// Letters to insert, delete, replace or swap (two neighbours) to turn one word into the other.
-size_t editDistance(const std::string& a, const std::string& b);

@@ -5,6 +5,7 @@
 // programs, for the exit status and the whole line on standard error.
 #include "BenchOptions.h"
 #include "FlightOptions.h"
+#include "RenderOptions.h"
 #include "StudioOptions.h"
 #include "commandline/CommandLine.h"
 
@@ -67,6 +68,18 @@ bool parseStudio(int argc, char** argv, std::string& summary, bool& help, std::s
     summary = "flight=" + options.flightFile + " preview=" + std::to_string(options.preview) + " size=" +
               std::to_string(options.width) + "x" + std::to_string(options.height) + " at=" + number(options.start) +
               " paused=" + std::to_string(options.paused);
+    return true;
+}
+
+bool parseRender(int argc, char** argv, std::string& summary, bool& help, std::string& error)
+{
+    RenderOptions options;
+    if (!parseRenderOptions(argc, argv, options, error))
+        return false;
+    help = options.help;
+    summary = "flight=" + options.flightFile + " out=" + options.outputFile + " frames-dir=" + options.framesDirectory +
+              " fps=" + std::to_string(options.fps) + " from=" + number(options.from) + " to=" + number(options.to) +
+              " dry-run=" + std::to_string(options.dryRun);
     return true;
 }
 
@@ -136,6 +149,23 @@ const Row rows[] = {
     {"StudioBadSize", parseStudio, {"--size", "10x10"}, "error: --size needs WIDTHxHEIGHT, each from 16 to 8192, not 10x10"},
     {"StudioNegativeTime", parseStudio, {"--at", "-1"}, "error: --at needs a flight time of at least 0 seconds, not -1"},
     {"StudioHelpAfterABadOption", parseStudio, {"--bogus", "--help"}, "help"},
+
+    // tovrin-render: options only.
+    {"RenderValueAfterEquals", parseRender, {"--fps=15", "--frames-dir=f", "--dry-run"},
+     "out= frames-dir=f fps=15 from=0 to=0 dry-run=1"},
+    {"RenderValueAsNextWord", parseRender, {"--from", "1", "--to", "2.5", "--flight", "f.txt"},
+     "flight=f.txt out=flight.mp4 frames-dir= fps=30 from=1 to=2.5"},
+    {"RenderNegativeValue", parseRender, {"--from", "-1", "--to=-.5"}, "from=-1 to=-0.5"},
+    {"RenderWordAfterTheEnd", parseRender, {"--fps", "25", "--", "--dry-run"},
+     "error: unexpected argument --dry-run: tovrin-render takes options only"},
+    {"RenderNearMiss", parseRender, {"--frame-dir", "f"}, "error: unknown option --frame-dir (did you mean --frames-dir?)"},
+    {"RenderFarMiss", parseRender, {"--colour=red"}, "error: unknown option --colour"},
+    {"RenderMissingValue", parseRender, {"--to", "1", "--out"}, "error: --out needs a value"},
+    {"RenderRepeatedLastWins", parseRender, {"--fps", "24", "--fps=25"}, "fps=25"},
+    {"RenderBadValueAfterEquals", parseRender, {"--size=321x240"},
+     "error: --size 321x240 has an odd side: H.264 in yuv420p needs an even width and height"},
+    {"RenderFlagGivenAValue", parseRender, {"--dry-run=yes"}, "error: --dry-run takes no value"},
+    {"RenderHelpAfterABadOption", parseRender, {"--fps", "0", "--help"}, "help"},
 };
 
 class CommandLineTest : public ::testing::TestWithParam<Row> {};
@@ -215,6 +245,9 @@ TEST(CommandLineProgramTest, HelpAndMistakesOfTheRealPrograms)
         {"tovrin-bench", "--frame 3", 2, "", "tovrin-bench: unknown option --frame (did you mean --frames?)"},
         {"tovrin-studio", "--preview 3 -h", 0, "tovrin-studio: plays a flight", ""},
         {"tovrin-studio", "--size", 2, "", "tovrin-studio: --size needs a value (tovrin-studio --help tells the options)"},
+        {"tovrin-render", "--fps 0 --help", 0, "usage: tovrin-render", ""},
+        {"tovrin-render", "--dry-run --stop-at-badline", 2, "",
+         "tovrin-render: unknown option --stop-at-badline (did you mean --stop-at-bad-line?)"},
     };
     for (const auto& c : cases) {
         const std::string command = tovrin_test::runDir() + "/" + c.program + " " + c.arguments +
