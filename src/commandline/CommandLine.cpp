@@ -54,7 +54,7 @@ CommandLine::CommandLine(const std::string& program) : program(program), app(std
     // the one told; help is looked for before CLI11 reads anything.
     app->allow_extras(true);
     app->set_help_flag();
-    flag("-h,--help", "print this help and exit", [] {});
+    flag("-h,--help", "print this help and exit", [this] { helpGiven = true; });  // as in -hh
 }
 
 CommandLine::~CommandLine() = default;
@@ -167,6 +167,7 @@ bool CommandLine::parse(int argc, char** argv, bool& help, std::string& error)
         return false;
     }
     error = mistakeOfLeftovers();
+    help = error.empty() && helpGiven;
     return error.empty();
 }
 

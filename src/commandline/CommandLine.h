@@ -60,4 +60,5 @@ private:
 
     std::string program;
     std::unique_ptr<CLI::App> app;
+    bool helpGiven = false;  // -h among short options run together
 };

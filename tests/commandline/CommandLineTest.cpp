@@ -132,6 +132,7 @@ const Row rows[] = {
     {"BenchNegativeValue", parseBench, {"--step", "-1"}, "error: --step needs a positive number of seconds, not -1"},
     {"BenchFlagGivenAValue", parseBench, {"--costs=1"}, "error: --costs takes no value"},
     {"BenchHelpAfterABadOption", parseBench, {"--frames", "0", "--help"}, "help"},
+    {"BenchHelpAmongShortOptions", parseBench, {"--frames", "3", "-hh"}, "help"},
 
     // tovrin-studio: options only, each value once.
     {"StudioValueAfterEquals", parseStudio, {"--flight=f.txt", "--size=512x384", "--at=2.5"},
