@@ -1,9 +1,8 @@
 // FlightOptions: the options as one table (commandline/CommandLine); numbers by foundation/NumberText.
 #include "FlightOptions.h"
 
-#include "foundation/NumberText.h"
-
 #include "commandline/CommandLine.h"
+#include "foundation/NumberText.h"
 
 #include <filesystem>
 #include <functional>

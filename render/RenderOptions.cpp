@@ -86,10 +86,6 @@ double framesBetween(double from, double to, int fps)
     return frames < 1.0 ? 1.0 : frames;
 }
 
-} // namespace
-
-namespace {
-
 // What the options say beyond the fields of RenderOptions, for the checks of the whole line.
 struct Given {
     bool output = false;          // --out was given
