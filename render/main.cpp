@@ -366,7 +366,7 @@ int main(int argc, char** argv)
     }
     // Help needs nothing: no flight, no run directory.
     if (options.help) {
-        std::printf("%s", renderUsage());
+        std::printf("%s", renderUsage().c_str());
         return EXIT_SUCCESS;
     }
     // The join takes flight, range, size and fps from its segments.

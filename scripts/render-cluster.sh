@@ -184,9 +184,10 @@ fi
   fail "--seconds-per-frame needs a number of seconds above 0, not $seconds_per_frame"
 audio=()
 for option in "${render_options[@]}"; do
-  case "$option" in
+  # tovrin-render takes --opt=value as well as --opt value: the name is what comes before any "=".
+  case "${option%%=*}" in
     --out | --frames-dir | --segment | --segments-dir | --join | --dry-run)
-      fail "$option is not a render option here (the script names segments and video itself)" ;;
+      fail "${option%%=*} is not a render option here (the script names segments and video itself)" ;;
     --no-audio) audio=(--no-audio) ;;
   esac
 done

@@ -20,6 +20,7 @@ rows=(
   "a render option the renderer refuses|--dir DIR --segments 3 -- ${stretch[*]} --fps 0|tovrin-render: --fps needs a whole number of frames per second from 1 to 1000, not 0"
   "a flight that is not there|--dir DIR -- ${stretch[*]} --flight nowhere.txt|"
   "an option the script sets itself|--dir DIR -- ${stretch[*]} --join x|render-cluster.sh: --join is not a render option here (the script names segments and video itself)"
+  "an option the script sets itself, its value after =|--dir DIR -- ${stretch[*]} --out=x.mp4|render-cluster.sh: --out is not a render option here (the script names segments and video itself)"
   "no time per frame|--dir DIR --seconds-per-frame 0 -- ${stretch[*]}|render-cluster.sh: --seconds-per-frame needs a number of seconds above 0, not 0"
   "a time per frame that is no number|--dir DIR --seconds-per-frame 1e3 -- ${stretch[*]}|render-cluster.sh: --seconds-per-frame needs a number of seconds above 0, not 1e3"
 )
