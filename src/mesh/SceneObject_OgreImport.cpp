@@ -294,19 +294,10 @@ int SceneObject_OgreImport::uploadInstancesInMirroredView()
     // the water plane of the unmirrored world (y = 0), so an instance whose bounding sphere lies
     // beyond a side of the camera's volume or wholly below the water cannot reach a pixel.
     const ViewFrustum view = ViewFrustum::ofCamera();
-    int sent = 0;
-    for (size_t k = 0; k < instances.size(); ++k) {
-        Vector3 centre;
-        float radius = 0.0f;
-        bool mirrored = false;
-        placedBound(k, centre, radius, mirrored);
+    return uploadInstancesThat([&view](const Vector3& centre, float radius, bool mirrored) {
         const float heightAboveWater = mirrored ? -centre.y : centre.y;
-        if (view.excludes(centre, radius) || heightAboveWater + radius * 1.001f + 1e-3f < 0.0f)
-            continue;
-        stageInstance(sent++, k);
-    }
-    sendStagedInstances();
-    return sent;
+        return !view.excludes(centre, radius) && !(heightAboveWater + radius * 1.001f + 1e-3f < 0.0f);
+    });
 }
 
 int SceneObject_OgreImport::uploadInstancesNearInView()
@@ -314,15 +305,23 @@ int SceneObject_OgreImport::uploadInstancesNearInView()
     // Outside the view an instance reaches no pixel; beyond previewDepth it covers so few pixels
     // of the small preview picture that leaving it out is what the preview trades for its speed.
     const ViewFrustum view = ViewFrustum::ofCamera();
+    const double depth = previewDepth;
+    return uploadInstancesThat([&view, depth](const Vector3& centre, float radius, bool) {
+        return !view.excludes(centre, radius) && !(view.depthOf(centre, radius) > depth);
+    });
+}
+
+int SceneObject_OgreImport::uploadInstancesThat(
+    const std::function<bool(const Vector3& centre, float radius, bool mirrored)>& drawn)
+{
     int sent = 0;
     for (size_t k = 0; k < instances.size(); ++k) {
         Vector3 centre;
         float radius = 0.0f;
         bool mirrored = false;
         placedBound(k, centre, radius, mirrored);
-        if (view.excludes(centre, radius) || view.depthOf(centre, radius) > double(previewDepth))
-            continue;
-        stageInstance(sent++, k);
+        if (drawn(centre, radius, mirrored))
+            stageInstance(sent++, k);
     }
     sendStagedInstances();
     return sent;

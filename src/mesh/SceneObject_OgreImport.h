@@ -9,6 +9,7 @@
 
 #include <GL/glew.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,9 @@ public:
 private:
     // Instance k's bounding sphere in the world, and whether its matrix mirrors.
     void placedBound(size_t k, Vector3& centre, float& radius, bool& mirrored) const;
+    // Sends world * instance for the instances whose world bounding sphere `drawn` keeps, in list
+    // order; returns how many were sent.
+    int uploadInstancesThat(const std::function<bool(const Vector3& centre, float radius, bool mirrored)>& drawn);
     // Writes world * instance k into slot `slot` of the shared staging array.
     void stageInstance(int slot, size_t k) const;
     // Sends the whole staging array (all maxInstances matrices) to the current program.
