@@ -207,12 +207,14 @@ void Studio::followFiles()
     if (saved.empty())
         return;
     int rebuilt = 0;
+    const Clock::time_point seen = Clock::now();
     const std::vector<std::string> errors = shaders->rebuildFor(saved, rebuilt);
     if (rebuilt > 0) {
         reportErrors(errors);
         if (errors.empty()) {
-            // Told once the frame that shows them is out.
-            rebuildSeen = Clock::now();
+            // Told once the frame that shows them is out, with the building's share of the wait.
+            rebuildSeen = seen;
+            rebuildMilliseconds = std::chrono::duration<double, std::milli>(Clock::now() - seen).count();
             rebuiltPrograms = rebuilt;
         }
         dirty = true;
@@ -266,9 +268,9 @@ void Studio::drawFrame(double wallSeconds)
     ++framesSinceTitle;
     if (rebuiltPrograms > 0) {
         glFinish();
-        char line[120];
-        std::snprintf(line, sizeof line, "rebuilt %d program%s, on screen %.0f ms after the save was seen",
-                      rebuiltPrograms, rebuiltPrograms == 1 ? "" : "s",
+        char line[160];
+        std::snprintf(line, sizeof line, "rebuilt %d program%s in %.0f ms, on screen %.0f ms after the save was seen",
+                      rebuiltPrograms, rebuiltPrograms == 1 ? "" : "s", rebuildMilliseconds,
                       std::chrono::duration<double, std::milli>(Clock::now() - rebuildSeen).count());
         notice(line);
         rebuiltPrograms = 0;

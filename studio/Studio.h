@@ -67,6 +67,7 @@ private:
     Clock::time_point started;
     Clock::time_point rebuildSeen;  // when saved shaders were noticed, until their frame is out
     int rebuiltPrograms = 0;        // programs rebuilt then (0: none pending)
+    double rebuildMilliseconds = 0; // how long reading and building them took
     int framesSinceTitle = 0;
     long playedFrames = 0;          // frames drawn while playing, and the wall time they took
     double playedSeconds = 0.0;

@@ -7,6 +7,7 @@
 #include "mesh/Submesh.h"
 #include "resources/GLError.h"
 #include "resources/ShaderManager.h"
+#include "resources/VertexAttribute.h"
 #include "resources/TextureManager.h"
 #include "scene/ProgramNames.h"
 #include "scene/RenderTargetNames.h"
@@ -80,17 +81,6 @@ float linearDeterminant(const Matrix4& m)
 {
     return m(0, 0) * (m(1, 1) * m(2, 2) - m(2, 1) * m(1, 2)) - m(0, 1) * (m(1, 0) * m(2, 2) - m(2, 0) * m(1, 2)) +
            m(0, 2) * (m(1, 0) * m(2, 1) - m(2, 0) * m(1, 1));
-}
-
-// Points an attribute the program declares at its part of the vertex record.
-void feedAttribute(GLint location, GLint size, size_t offset)
-{
-    if (location == -1) {
-        return;
-    }
-    glVertexAttribPointer(GLuint(location), size, GL_FLOAT, GL_FALSE, vertexStride,
-                          reinterpret_cast<const void*>(offset));
-    glEnableVertexAttribArray(GLuint(location));
 }
 
 // Binds a named texture for a sampler the program declares; true if it now holds a unit.
@@ -235,8 +225,12 @@ void SceneObject_OgreImport::render()
     glUniformMatrix4fv(shader.uniformLocation("Model_TransformMatrix"), 1, GL_FALSE, identity.data());
     // The mirrored scene shows only what stood above the water, inside the view; instances that
     // cannot reach it are left out of the draw, the others keep their order.
-    const int drawnInstances = renderPass == ReflectionPass ? uploadInstancesInMirroredView() : int(instances.size());
-    if (renderPass != ReflectionPass)
+    int drawnInstances = int(instances.size());
+    if (renderPass == ReflectionPass)
+        drawnInstances = uploadInstancesInMirroredView();
+    else if (renderPass == MainPass && previewDepth > 0.0f)
+        drawnInstances = uploadInstancesNearInView();
+    else
         uploadInstances();
 
     const GLint positionLocation = shader.attributeLocation("in_Position");
@@ -244,10 +238,10 @@ void SceneObject_OgreImport::render()
     const GLint normalLocation = shader.attributeLocation("in_Normal");
     const GLint texcoordLocation = shader.attributeLocation("in_Texcoord");
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    feedAttribute(positionLocation, 3, positionOffset);
-    feedAttribute(normalLocation, 3, normalOffset);
-    feedAttribute(texcoordLocation, 2, texcoordOffset);
-    feedAttribute(tangentLocation, 3, tangentOffset);
+    feedVertexAttribute(positionLocation, 3, GL_FLOAT, vertexStride, positionOffset);
+    feedVertexAttribute(normalLocation, 3, GL_FLOAT, vertexStride, normalOffset);
+    feedVertexAttribute(texcoordLocation, 2, GL_FLOAT, vertexStride, texcoordOffset);
+    feedVertexAttribute(tangentLocation, 3, GL_FLOAT, vertexStride, tangentOffset);
 
     // Only samplers the program declares get a unit, and only those are released again.
     const bool colorBound = bindSampler(shader, "color_texture", hasColorTexture, textureStem + "Color");
@@ -281,26 +275,53 @@ void SceneObject_OgreImport::uploadInstances()
     sendStagedInstances();
 }
 
+void SceneObject_OgreImport::placedBound(size_t k, Vector3& centre, float& radius, bool& mirrored) const
+{
+    const Matrix4 composed = worldMatrix * instances[k];
+    centre = Vector3(composed(0, 0) * boundCentre.x + composed(0, 1) * boundCentre.y + composed(0, 2) * boundCentre.z +
+                         composed(0, 3),
+                     composed(1, 0) * boundCentre.x + composed(1, 1) * boundCentre.y + composed(1, 2) * boundCentre.z +
+                         composed(1, 3),
+                     composed(2, 0) * boundCentre.x + composed(2, 1) * boundCentre.y + composed(2, 2) * boundCentre.z +
+                         composed(2, 3));
+    radius = boundRadius * largestAxisScale(composed);
+    mirrored = linearDeterminant(composed) < 0.0f;
+}
+
 int SceneObject_OgreImport::uploadInstancesInMirroredView()
 {
     // The mirrored scene's programs place a vertex by its instance matrix alone and clip it at
     // the water plane of the unmirrored world (y = 0), so an instance whose bounding sphere lies
     // beyond a side of the camera's volume or wholly below the water cannot reach a pixel.
     const ViewFrustum view = ViewFrustum::ofCamera();
+    return uploadInstancesThat([&view](const Vector3& centre, float radius, bool mirrored) {
+        const float heightAboveWater = mirrored ? -centre.y : centre.y;
+        return !view.excludes(centre, radius) && !(heightAboveWater + radius * 1.001f + 1e-3f < 0.0f);
+    });
+}
+
+int SceneObject_OgreImport::uploadInstancesNearInView()
+{
+    // Outside the view an instance reaches no pixel; beyond previewDepth it covers so few pixels
+    // of the small preview picture that leaving it out is what the preview trades for its speed.
+    const ViewFrustum view = ViewFrustum::ofCamera();
+    const double depth = previewDepth;
+    return uploadInstancesThat([&view, depth](const Vector3& centre, float radius, bool) {
+        return !view.excludes(centre, radius) && !(view.depthOf(centre, radius) > depth);
+    });
+}
+
+int SceneObject_OgreImport::uploadInstancesThat(
+    const std::function<bool(const Vector3& centre, float radius, bool mirrored)>& drawn)
+{
     int sent = 0;
     for (size_t k = 0; k < instances.size(); ++k) {
-        const Matrix4 composed = worldMatrix * instances[k];
-        const Vector3 centre(composed(0, 0) * boundCentre.x + composed(0, 1) * boundCentre.y +
-                                 composed(0, 2) * boundCentre.z + composed(0, 3),
-                             composed(1, 0) * boundCentre.x + composed(1, 1) * boundCentre.y +
-                                 composed(1, 2) * boundCentre.z + composed(1, 3),
-                             composed(2, 0) * boundCentre.x + composed(2, 1) * boundCentre.y +
-                                 composed(2, 2) * boundCentre.z + composed(2, 3));
-        const float radius = boundRadius * largestAxisScale(composed);
-        const float heightAboveWater = linearDeterminant(composed) < 0.0f ? -centre.y : centre.y;
-        if (view.excludes(centre, radius) || heightAboveWater + radius * 1.001f + 1e-3f < 0.0f)
-            continue;
-        stageInstance(sent++, k);
+        Vector3 centre;
+        float radius = 0.0f;
+        bool mirrored = false;
+        placedBound(k, centre, radius, mirrored);
+        if (drawn(centre, radius, mirrored))
+            stageInstance(sent++, k);
     }
     sendStagedInstances();
     return sent;

@@ -9,6 +9,7 @@
 
 #include <GL/glew.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
     // The same for the instances whose bound reaches into the camera's view and above the water
     // plane, in list order; returns how many were sent.
     int uploadInstancesInMirroredView();
+    // The same for the main pass of the studio's preview: the instances whose bound reaches into
+    // the camera's view no deeper than previewDepth; returns how many were sent.
+    int uploadInstancesNearInView();
 
     // The stem that names the textures: cut at the first '.', then drop through the first '/'.
     static std::string textureStemOf(const std::string& meshFileName);
@@ -56,8 +60,16 @@ public:
     bool hasNormalTexture = false;  // stem + "Normal" loaded
     Vector3 boundCentre;            // a sphere around every vertex of the drawn submesh, in its own space
     float boundRadius = 0.0f;
+    // Set only by the studio's preview: the main pass draws the instances in view and nearer than
+    // this (world units along the view). 0, as in tovrin and a render: every instance is drawn.
+    float previewDepth = 0.0f;
 
 private:
+    // Instance k's bounding sphere in the world, and whether its matrix mirrors.
+    void placedBound(size_t k, Vector3& centre, float& radius, bool& mirrored) const;
+    // Sends world * instance for the instances whose world bounding sphere `drawn` keeps, in list
+    // order; returns how many were sent.
+    int uploadInstancesThat(const std::function<bool(const Vector3& centre, float radius, bool mirrored)>& drawn);
     // Writes world * instance k into slot `slot` of the shared staging array.
     void stageInstance(int slot, size_t k) const;
     // Sends the whole staging array (all maxInstances matrices) to the current program.

@@ -8,6 +8,7 @@
 #include "foundation/Logger.h"
 #include "resources/GLError.h"
 #include "resources/ShaderManager.h"
+#include "resources/VertexAttribute.h"
 #include "scene/ProgramNames.h"
 
 #include <cmath>
@@ -88,9 +89,7 @@ void SceneObject_LightSphere::render()
 
     // Only the positions feed the program; tangents and texture coordinates stay unbound.
     const GLint position = shaders.currentShader().attributeLocation("in_Position");
-    glVertexAttribPointer(static_cast<GLuint>(position), 3, GL_DOUBLE, GL_FALSE,
-                          doublesPerVertex * sizeof(double), nullptr);
-    glEnableVertexAttribArray(static_cast<GLuint>(position));
+    feedVertexAttribute(position, 3, GL_DOUBLE, doublesPerVertex * sizeof(double), 0);
 
     // The marker stays visible through the terrain and everything else.
     glDisable(GL_DEPTH_TEST);

@@ -8,6 +8,7 @@
 #include "objects/SphereStrip.h"
 #include "resources/GLError.h"
 #include "resources/ShaderManager.h"
+#include "resources/VertexAttribute.h"
 #include "resources/TextureManager.h"
 #include "scene/ProgramNames.h"
 
@@ -88,11 +89,8 @@ void SceneObject_Skysphere::render()
     const GLsizei stride = doublesPerVertex * sizeof(double);
     const GLint position = shader.attributeLocation("in_Position");
     const GLint texcoord = shader.attributeLocation("in_Texcoord");
-    glVertexAttribPointer(static_cast<GLuint>(position), 3, GL_DOUBLE, GL_FALSE, stride, nullptr);
-    glVertexAttribPointer(static_cast<GLuint>(texcoord), 2, GL_DOUBLE, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(3 * sizeof(double)));
-    glEnableVertexAttribArray(static_cast<GLuint>(position));
-    glEnableVertexAttribArray(static_cast<GLuint>(texcoord));
+    feedVertexAttribute(position, 3, GL_DOUBLE, stride, 0);
+    feedVertexAttribute(texcoord, 2, GL_DOUBLE, stride, 3 * sizeof(double));
 
     glUniform1i(shader.uniformLocation("color_texture"), textures.bindTexture("skysphere"));
 

@@ -7,6 +7,7 @@
 #include "foundation/Logger.h"
 #include "resources/GLError.h"
 #include "resources/ShaderManager.h"
+#include "resources/VertexAttribute.h"
 #include "resources/TextureManager.h"
 #include "scene/ProgramNames.h"
 #include "scene/RenderTargetNames.h"
@@ -127,8 +128,7 @@ void SceneObject_Terrain::render()
 
     Shader& shader = shaders.currentShader();
     const GLint position = shader.attributeLocation("in_Position");
-    glVertexAttribPointer(static_cast<GLuint>(position), 3, GL_DOUBLE, GL_FALSE, 3 * sizeof(double), nullptr);
-    glEnableVertexAttribArray(static_cast<GLuint>(position));
+    feedVertexAttribute(position, 3, GL_DOUBLE, 3 * sizeof(double), 0);
 
     GLint textureUnits[textureInputCount];
     for (int i = 0; i < textureInputCount; ++i)

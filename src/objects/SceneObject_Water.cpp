@@ -6,6 +6,7 @@
 #include "foundation/Logger.h"
 #include "resources/GLError.h"
 #include "resources/ShaderManager.h"
+#include "resources/VertexAttribute.h"
 #include "resources/TextureManager.h"
 #include "scene/ProgramNames.h"
 #include "scene/RenderTargetNames.h"
@@ -103,11 +104,8 @@ void SceneObject_Water::render()
 
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    glVertexAttribPointer(static_cast<GLuint>(position), 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glVertexAttribPointer(static_cast<GLuint>(texcoord), 2, GL_FLOAT, GL_FALSE, 0,
-                          reinterpret_cast<const void*>(texcoordOffset));
-    glEnableVertexAttribArray(static_cast<GLuint>(position));
-    glEnableVertexAttribArray(static_cast<GLuint>(texcoord));
+    feedVertexAttribute(position, 3, GL_FLOAT, 0, 0);
+    feedVertexAttribute(texcoord, 2, GL_FLOAT, 0, size_t(texcoordOffset));
 
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 

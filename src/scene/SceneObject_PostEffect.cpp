@@ -6,6 +6,7 @@
 #include "foundation/Logger.h"
 #include "resources/GLError.h"
 #include "resources/ShaderManager.h"
+#include "resources/VertexAttribute.h"
 #include "resources/TextureManager.h"
 
 namespace {
@@ -90,11 +91,8 @@ void SceneObject_PostEffect::render()
     // Attributes are set at every draw, as the program in use may differ from draw to draw.
     const GLint positionLocation = shader.attributeLocation("in_Position");
     const GLint texcoordLocation = shader.attributeLocation("in_Texcoord");
-    glVertexAttribPointer(positionLocation, 3, GL_DOUBLE, GL_FALSE, vertexStride, nullptr);
-    glVertexAttribPointer(texcoordLocation, 3, GL_DOUBLE, GL_FALSE, vertexStride,
-                          reinterpret_cast<const void*>(3 * sizeof(GLdouble)));
-    glEnableVertexAttribArray(positionLocation);
-    glEnableVertexAttribArray(texcoordLocation);
+    feedVertexAttribute(positionLocation, 3, GL_DOUBLE, vertexStride, 0);
+    feedVertexAttribute(texcoordLocation, 3, GL_DOUBLE, vertexStride, 3 * sizeof(GLdouble));
 
     bindInput(shader, texture1Name, "texture1");
     if (!texture2Name.empty())

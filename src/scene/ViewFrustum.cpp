@@ -46,3 +46,9 @@ bool ViewFrustum::excludes(const Vector3& centre, float radius) const
     }
     return false;
 }
+
+double ViewFrustum::depthOf(const Vector3& centre, float radius) const
+{
+    const double* near = planes[4];
+    return near[0] * centre.x + near[1] * centre.y + near[2] * centre.z + near[3] - double(radius);
+}

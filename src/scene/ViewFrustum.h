@@ -14,6 +14,8 @@ public:
 
     // True when the sphere lies wholly beyond one of the six planes.
     bool excludes(const Vector3& centre, float radius) const;
+    // How far the sphere's nearest point lies beyond the near plane, along the view (world units).
+    double depthOf(const Vector3& centre, float radius) const;
 
 private:
     double planes[6][4]; // inside where a x + b y + c z + d >= 0; (a, b, c) of unit length

@@ -22,16 +22,15 @@ const char* const nodeNames[NodeCount] = {
     "light sphere",
 };
 
-namespace {
-
 // Every program gets the same pair: the shared stand-in vertex stage keeps the attributes and
-// the instance matrix array the nodes feed active (a location of -1 would reach
-// glVertexAttribPointer), and this fragment stage paints one colour.
-const char* const fragmentSource =
+// the instance matrix array the nodes feed active, and this fragment stage paints one colour.
+const char* const standInFragmentSource =
     "#version 330 core\n"
     "in vec2 texcoord;\n"
     "out vec4 out_Color;\n"
     "void main() { out_Color = vec4(texcoord, 0.5, 1.0); }\n";
+
+namespace {
 
 const char* const shaderFiles[] = {
     "shaders/bloom.vs", "shaders/bloom_step1.fs", "shaders/bloom_step2.fs", "shaders/bloom_step3.fs",
@@ -85,7 +84,7 @@ void PipelineAssemblyGLTest::SetUp()
     for (const char* path : shaderFiles) {
         const std::string name = path;
         tovrin_test::writeFile(name, name.compare(name.size() - 3, 3, ".vs") == 0 ? tovrin_test::instancedVertexSource
-                                                                                 : fragmentSource);
+                                                                                 : standInFragmentSource);
     }
     for (const char* path : imageFiles)
         writeImage(path);

@@ -25,6 +25,9 @@ enum Node {
 // Names of the nodes for failure messages, by Node.
 extern const char* const nodeNames[NodeCount];
 
+// The fragment stage of every fixture program: reads texcoord, paints one colour.
+extern const char* const standInFragmentSource;
+
 // The owned node n.
 inline SceneObject* node(Node n) { return ownedNodes.nodes.at(n); }
 

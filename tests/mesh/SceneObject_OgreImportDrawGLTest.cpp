@@ -211,7 +211,8 @@ TEST_F(OgreImportGLTest, CopyDrawsOnAfterTheSourceIsGone)
     EXPECT_TRUE(near(pixelAt(0.5f, 0), black));
 }
 
-// --- The mirrored pass leaves out instances that cannot reach its picture. ---
+// --- The mirrored pass leaves out instances that cannot reach its picture; the studio's preview
+// leaves out, in the main pass, those out of view or deeper in it than it draws plants. ---
 
 // One instance of a square of half side 0.1 (bounding radius 0.14) under a node mirrored like the
 // water's children, seen through identity camera matrices: the view is the cube -1 .. 1.
@@ -220,6 +221,7 @@ struct MirrorCase {
     RenderPass pass;
     Vector3 at;  // the instance's place in the node's (unmirrored) space
     bool drawn;
+    float previewDepth = 0.0f;  // the node's; 0 as in tovrin and a render
 };
 
 void PrintTo(const MirrorCase& row, std::ostream* out)
@@ -240,6 +242,7 @@ TEST_P(OgreImportMirrorCulling, DrawsTheInstanceOnlyWhereItCanReachThePicture)
     SceneObject_OgreImport node;
     node.setLocalMatrix(scale(Matrix4(), Vector3(1, -1, 1)));
     node.addInstance(translate(Matrix4(), row.at));
+    node.previewDepth = row.previewDepth;
 
     // Primitives the draw sends down the pipeline, before any clipping: two per drawn instance.
     GLuint query = 0;
@@ -264,7 +267,14 @@ INSTANTIATE_TEST_SUITE_P(
                       MirrorCase{"WhollyBelowTheWater", ReflectionPass, Vector3(0, -0.5f, 0), false},
                       MirrorCase{"AcrossTheWaterLine", ReflectionPass, Vector3(0, -0.1f, 0), true},
                       MirrorCase{"OutOfViewInTheMainPass", MainPass, Vector3(1.3f, 0.5f, 0), true},
-                      MirrorCase{"BelowTheWaterInTheMainPass", MainPass, Vector3(0, -0.5f, 0), true}),
+                      MirrorCase{"BelowTheWaterInTheMainPass", MainPass, Vector3(0, -0.5f, 0), true},
+                      // The near plane is z = -1: the sphere's nearest point lies 0.86 deep at z 0.
+                      MirrorCase{"NearEnoughForThePreview", MainPass, Vector3(0, 0.5f, 0), true, 0.9f},
+                      MirrorCase{"DeeperThanThePreviewDraws", MainPass, Vector3(0, 0.5f, 0), false, 0.8f},
+                      MirrorCase{"OutOfViewInThePreview", MainPass, Vector3(1.3f, 0.5f, 0), false, 2.0f},
+                      MirrorCase{"AcrossTheRightSideInThePreview", MainPass, Vector3(1.1f, 0.5f, 0), true, 2.0f},
+                      MirrorCase{"ThePreviewDepthLeavesTheMirrorAlone", ReflectionPass, Vector3(0, 0.5f, 0.5f),
+                                 true, 0.1f}),
     [](const ::testing::TestParamInfo<MirrorCase>& info) { return std::string(info.param.name); });
 
 // Left-out instances do not shift the others: each drawn one still lands where its matrix puts it.
