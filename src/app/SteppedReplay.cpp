@@ -8,6 +8,7 @@
 #include "app/StartupRegistration.h"
 #include "camera/Camera.h"
 #include "foundation/Logger.h"
+#include "foundation/ProcessCpuTime.h"
 #include "platform/WindowLayer.h"
 
 #include <GL/glew.h>
@@ -45,12 +46,15 @@ SteppedReplay::SteppedReplay(const ReplaySettings& replaySettings)
         app->shadowMapDivisor = settings.previewDivisor;
     }
     windowOpened = Clock::now();
+    windowOpenedCpu = processCpuSeconds();
     registerProgramsAndTextures();
     registered = Clock::now();
+    registeredCpu = processCpuSeconds();
     // The first frame assembles the pipeline and starts the camera's playback at clock 0.
     app->renderFrame();
     glFinish();
     firstFrameDone = Clock::now();
+    firstFrameDoneCpu = processCpuSeconds();
     if (settings.videoProjection)
         Camera::instance().setAspect(double(settings.width) / double(settings.height));
 }
