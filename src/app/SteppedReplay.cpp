@@ -30,6 +30,8 @@ SteppedReplay::SteppedReplay(const ReplaySettings& replaySettings)
 {
     // The program's first steps: logger thresholds, window library.
     startLoggingAndWindowLibrary();
+    // As in the program: the image files decode on a second thread while the window is made.
+    startDecodingStartupTextures();
     // The clock stands still from here on and is only moved by glfwSetTime: every run sees the
     // same camera poses and light positions.
     WindowLayer::holdClock(true);
