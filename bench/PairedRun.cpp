@@ -1,6 +1,6 @@
-// The paired A/B run: alternates the two program sets at each flight time, times every frame in
-// CPU (all threads) and wall time after glFinish, reads one frame of each set back for the PSNR,
-// and prints and writes the paired figures.
+// The paired A/B run: alternates the two program sets (or a runtime switch on and off) at each
+// flight time, times every frame in CPU (all threads) and wall time after glFinish, reads one frame
+// of each set back for the PSNR, and prints and writes the paired figures.
 #include "PairedRun.h"
 
 #include "AlternativePrograms.h"
@@ -9,6 +9,7 @@
 #include "app/SteppedReplay.h"
 #include "foundation/Logger.h"
 #include "foundation/PartialFile.h"
+#include "foundation/RuntimeSwitch.h"
 #include "foundation/ProcessCpuTime.h"
 #include "resources/GLError.h"
 
@@ -17,9 +18,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 
 namespace {
+
+// The prefix of --against that names a runtime switch instead of a directory.
+const std::string switchPrefix = "switch:";
 
 // One flight time: both sets' summed times over their two frames and the two images.
 struct PairedSample {
@@ -56,6 +61,28 @@ void printDifference(const char* what, const MeanInterval& difference, double ba
                 difference.mean, difference.low, difference.high, 100.0 * difference.mean / baseline, baseline);
 }
 
+// Puts side B (true) or side A (false) in place for the next frames.
+typedef std::function<void(bool)> SideSwitch;
+
+// What `--against switch:NAME` names: that runtime switch, or nullptr after saying which exist.
+RuntimeSwitch* namedSwitch(const std::string& against)
+{
+    const std::string name = against.substr(switchPrefix.size());
+    RuntimeSwitch* chosen = RuntimeSwitch::find(name);
+    if (chosen == nullptr) {
+        std::fprintf(stderr, "tovrin-bench: --against %s: no runtime switch \"%s\"; there are:", against.c_str(),
+                     name.c_str());
+        for (const RuntimeSwitch* known : RuntimeSwitch::all())
+            std::fprintf(stderr, " %s", known->name);
+        std::fprintf(stderr, "\n");
+        return nullptr;
+    }
+    std::printf("paired run: A = with the runtime switch %s (%s), B = without it\n", chosen->name,
+                chosen->description);
+    std::fflush(stdout);
+    return chosen;
+}
+
 // Loads DIR's programs beside the run directory's and says which differ; false after saying why
 // DIR cannot stand in for shaders/.
 bool loadAlternative(AlternativePrograms& programs, const std::string& directory)
@@ -77,7 +104,7 @@ bool loadAlternative(AlternativePrograms& programs, const std::string& directory
 // One flight time drawn A B B A (B A A B at odd `index`): each set takes the outer places as
 // often as the inner ones. The first frame of each set is read back for the PSNR (both sets
 // alike, so the readback cancels).
-PairedSample measurePair(SteppedReplay& replay, AlternativePrograms& programs, double flightTime, size_t index)
+PairedSample measurePair(SteppedReplay& replay, const SideSwitch& useSide, double flightTime, size_t index)
 {
     PairedSample sample;
     sample.flightTime = flightTime;
@@ -85,7 +112,7 @@ PairedSample measurePair(SteppedReplay& replay, AlternativePrograms& programs, d
     const int order[4] = {first, 1 - first, 1 - first, first};
     std::vector<unsigned char> image[2];
     for (int set : order) {
-        programs.use(set == 1);
+        useSide(set == 1);
         const bool read = image[set].empty();
         const double cpuStart = processCpuSeconds();
         const auto wallStart = std::chrono::steady_clock::now();
@@ -104,23 +131,23 @@ PairedSample measurePair(SteppedReplay& replay, AlternativePrograms& programs, d
 
 // Draws every flight time in pairs after each set once unmeasured (the driver finishes a
 // program's code at its first draws); stops early if the window closes. Adds GL errors to `glErrors`.
-std::vector<PairedSample> measurePairs(SteppedReplay& replay, AlternativePrograms& programs,
+std::vector<PairedSample> measurePairs(SteppedReplay& replay, const SideSwitch& useSide,
                                        const std::vector<double>& flightTimes, int& glErrors)
 {
     glErrors += drainErrors();
     for (int set = 0; set < 2; ++set) {
-        programs.use(set == 1);
+        useSide(set == 1);
         replay.drawFrameAt(flightTimes.front());
         glFinish();
     }
     std::vector<PairedSample> samples;
     for (size_t k = 0; k < flightTimes.size() && replay.windowOpen(); ++k) {
-        samples.push_back(measurePair(replay, programs, flightTimes[k], k));
+        samples.push_back(measurePair(replay, useSide, flightTimes[k], k));
         glErrors += drainErrors();
         if ((k + 1) % 5 == 0)
             std::fprintf(stderr, "tovrin-bench: %zu of %zu flight times\n", k + 1, flightTimes.size());
     }
-    programs.use(false);
+    useSide(false);
     return samples;
 }
 
@@ -185,10 +212,19 @@ int runPairedComparison(SteppedReplay& replay, const std::string& directory, con
                         const std::string& outputDirectory)
 {
     AlternativePrograms programs;
-    if (!loadAlternative(programs, directory))
-        return 2;
+    SideSwitch useSide;
+    if (directory.compare(0, switchPrefix.size(), switchPrefix) == 0) {
+        RuntimeSwitch* chosen = namedSwitch(directory);
+        if (chosen == nullptr)
+            return 2;
+        useSide = [chosen](bool sideB) { chosen->on = !sideB; };
+    } else {
+        if (!loadAlternative(programs, directory))
+            return 2;
+        useSide = [&programs](bool sideB) { programs.use(sideB); };
+    }
     int glErrors = 0;
-    const std::vector<PairedSample> samples = measurePairs(replay, programs, flightTimes, glErrors);
+    const std::vector<PairedSample> samples = measurePairs(replay, useSide, flightTimes, glErrors);
     printPairedFigures(samples, glErrors);
     if (!writePairedCsv(samples, outputDirectory))
         return 1;

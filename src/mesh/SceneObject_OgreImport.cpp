@@ -3,6 +3,7 @@
 #include "mesh/SceneObject_OgreImport.h"
 
 #include "foundation/Logger.h"
+#include "foundation/RuntimeSwitch.h"
 #include "mesh/Error.h"
 #include "mesh/Submesh.h"
 #include "resources/GLError.h"
@@ -18,6 +19,10 @@
 #include <iostream>
 
 namespace {
+
+// Plant instances that cannot reach the mirrored picture are left out of its draw.
+RuntimeSwitch mirroredPlantCulling("mirror-plant-culling",
+                                   "plant instances outside the mirrored view or below the water left undrawn");
 
 // One vertex record: position, tangent, normal, texture coordinate; 11 floats, no padding.
 constexpr GLsizei vertexStride = 11 * sizeof(float);
@@ -235,8 +240,9 @@ void SceneObject_OgreImport::render()
     glUniformMatrix4fv(shader.uniformLocation("Model_TransformMatrix"), 1, GL_FALSE, identity.data());
     // The mirrored scene shows only what stood above the water, inside the view; instances that
     // cannot reach it are left out of the draw, the others keep their order.
-    const int drawnInstances = renderPass == ReflectionPass ? uploadInstancesInMirroredView() : int(instances.size());
-    if (renderPass != ReflectionPass)
+    const bool culled = renderPass == ReflectionPass && mirroredPlantCulling.on;
+    const int drawnInstances = culled ? uploadInstancesInMirroredView() : int(instances.size());
+    if (!culled)
         uploadInstances();
 
     const GLint positionLocation = shader.attributeLocation("in_Position");
