@@ -85,6 +85,10 @@ std::vector<Figure> summaryFigures(const BenchResults& results)
         {"startup_window_ms", results.windowMs},
         {"startup_programs_textures_ms", results.registrationMs},
         {"startup_first_frame_ms", results.firstFrameMs},
+        {"startup_to_first_frame_cpu_ms", results.startupCpuMs},
+        {"startup_window_cpu_ms", results.windowCpuMs},
+        {"startup_programs_textures_cpu_ms", results.registrationCpuMs},
+        {"startup_first_frame_cpu_ms", results.firstFrameCpuMs},
         {"frames", double(results.samples.size())},
         {"step_s", results.step},
     };
@@ -139,22 +143,30 @@ Spread spreadOf(std::vector<double> values)
     return spread;
 }
 
-void printReport(const BenchResults& results)
+namespace {
+
+// The title, the renderer and the start-up to the first finished frame with its steps.
+void printStartup(const BenchResults& results)
 {
-    const int modes = results.floors ? FrameModeCount : 1;
     std::printf("\nTovrin benchmark: %zu frames along camera.txt, %.3g s apart, %d x %d\n",
                 results.samples.size(), results.step, results.width, results.height);
     std::printf("renderer: %s\n\n", results.renderer.c_str());
 
     std::printf("start-up to first frame  %9.1f ms  (window %.1f, programs and textures %.1f, first frame %.1f)\n",
                 results.startupMs, results.windowMs, results.registrationMs, results.firstFrameMs);
+    std::printf("  CPU, all threads       %9.1f ms  (window %.1f, programs and textures %.1f, first frame %.1f)\n",
+                results.startupCpuMs, results.windowCpuMs, results.registrationCpuMs, results.firstFrameCpuMs);
     // The measured frame at flight time 0 shows the same pose again: the difference is what only
     // the first frame does (assembling the pipeline, the driver compiling its shader variants).
     if (!results.samples.empty() && results.samples.front().flightTime == 0.0)
         std::printf("  first frame minus a later frame of the same pose: %.1f ms (assembly, shader compilation)\n",
                     results.firstFrameMs - results.samples.front().frameMs[RealFrame]);
     std::printf("\n");
+}
 
+// The spread of the whole frame per mode, wall and CPU.
+void printFrameTimes(const BenchResults& results, int modes)
+{
     std::printf("frame time (ms, glFinish)   median      p90      max   CPU median (all threads)\n");
     static const char* const labels[FrameModeCount] = {"real frame", "floor: targets cleared",
                                                        "floor: one-colour shaders"};
@@ -163,17 +175,18 @@ void printReport(const BenchResults& results)
         std::printf("  %-25s %8.1f %8.1f %8.1f   %8.1f\n", labels[mode], spread.median, spread.p90, spread.max,
                     spreadOf(frameTimes(results, mode, true)).median);
     }
+}
 
+// The median GPU time of every pass per mode, with each pass's share of the real frame.
+void printPassTimes(const BenchResults& results, int modes)
+{
     std::printf("\nGPU time per pass (median ms)");
     for (int mode = 0; mode < modes; ++mode)
         std::printf(" %11s", frameModeName(mode));
     std::printf("   share of real\n");
-    const double realGpu = [&] {
-        double sum = 0.0;
-        for (int pass = 0; pass < PassCount; ++pass)
-            sum += spreadOf(passTimes(results, RealFrame, pass)).median;
-        return sum;
-    }();
+    double realGpu = 0.0;
+    for (int pass = 0; pass < PassCount; ++pass)
+        realGpu += spreadOf(passTimes(results, RealFrame, pass)).median;
     for (int pass = 0; pass < PassCount; ++pass) {
         std::printf("  %-27s", passName(pass));
         for (int mode = 0; mode < modes; ++mode)
@@ -188,45 +201,67 @@ void printReport(const BenchResults& results)
             std::printf(" %s", pass.c_str());
         std::printf("\n");
     }
+}
 
-    const Spread real = spreadOf(frameTimes(results, RealFrame));
-    if (results.floors) {
-        const double cleared = spreadOf(frameTimes(results, ClearedFloor)).median;
-        const double oneColour = spreadOf(frameTimes(results, OneColourFloor)).median;
-        std::printf("\nreal / cleared floor        %6.2f   (the cleared targets alone are %.0f %% of the real frame)\n",
-                    ratio(real.median, cleared), 100.0 * ratio(cleared, real.median));
-        std::printf("real / one-colour floor     %6.2f   (one-colour shading is %.0f %% of the real frame)\n",
-                    ratio(real.median, oneColour), 100.0 * ratio(oneColour, real.median));
-    }
-    if (!results.costProbes.empty()) {
-        const double realCpu = spreadOf(frameTimes(results, RealFrame, true)).median;
-        std::printf("\nwork taken out of the real frame        saved, median ms: wall      CPU   CPU share\n");
-        for (size_t probe = 0; probe < results.costProbes.size(); ++probe) {
-            const double savedCpu = spreadOf(probeSavings(results, probe, true)).median;
-            std::printf("  %-40s %20.1f %8.1f   %5.1f %%\n", results.costProbes[probe].c_str(),
-                        spreadOf(probeSavings(results, probe, false)).median, savedCpu,
-                        100.0 * ratio(savedCpu, realCpu));
-        }
-        // Which side bounds the frame: the application thread feeds the rasterizer threads, so
-        // whichever is close to the wall time is the one to cut.
-        std::printf("  real frame, median CPU: application thread %.0f ms, other threads (rasterizers) %.0f ms,"
-                    " wall %.0f ms\n", spreadOf(threadCpuTimes(results, true)).median,
-                    spreadOf(threadCpuTimes(results, false)).median, real.median);
-    }
-    std::printf("\npeak resident memory        %8.1f MiB\n", results.peakResidentMiB);
-    std::printf("GL errors                   %6d\n", results.glErrors);
+// The real frame over each floor.
+void printFloorRatios(const BenchResults& results, double realMedian)
+{
+    const double cleared = spreadOf(frameTimes(results, ClearedFloor)).median;
+    const double oneColour = spreadOf(frameTimes(results, OneColourFloor)).median;
+    std::printf("\nreal / cleared floor        %6.2f   (the cleared targets alone are %.0f %% of the real frame)\n",
+                ratio(realMedian, cleared), 100.0 * ratio(cleared, realMedian));
+    std::printf("real / one-colour floor     %6.2f   (one-colour shading is %.0f %% of the real frame)\n",
+                ratio(realMedian, oneColour), 100.0 * ratio(oneColour, realMedian));
+}
 
-    // The aims: they describe the run, they do not fail it.
+// What each cost probe saved, and which threads the real frame's CPU time went to.
+void printCostProbes(const BenchResults& results, double realMedian)
+{
+    const double realCpu = spreadOf(frameTimes(results, RealFrame, true)).median;
+    std::printf("\nwork taken out of the real frame        saved, median ms: wall      CPU   CPU share\n");
+    for (size_t probe = 0; probe < results.costProbes.size(); ++probe) {
+        const double savedCpu = spreadOf(probeSavings(results, probe, true)).median;
+        std::printf("  %-40s %20.1f %8.1f   %5.1f %%\n", results.costProbes[probe].c_str(),
+                    spreadOf(probeSavings(results, probe, false)).median, savedCpu, 100.0 * ratio(savedCpu, realCpu));
+    }
+    // Which side bounds the frame: the application thread feeds the rasterizer threads, so
+    // whichever is close to the wall time is the one to cut.
+    std::printf("  real frame, median CPU: application thread %.0f ms, other threads (rasterizers) %.0f ms,"
+                " wall %.0f ms\n", spreadOf(threadCpuTimes(results, true)).median,
+                spreadOf(threadCpuTimes(results, false)).median, realMedian);
+}
+
+// The aims: they describe the run, they do not fail it.
+void printAims(const BenchResults& results, double realMedian)
+{
     std::printf("\naims (llvmpipe, 2 cores):\n");
     if (results.floors) {
         const double oneColour = spreadOf(frameTimes(results, OneColourFloor)).median;
         std::printf("  median <= 2 x one-colour floor   %-4s (%.2f x)\n",
-                    real.median <= 2.0 * oneColour ? "met" : "not", ratio(real.median, oneColour));
+                    realMedian <= 2.0 * oneColour ? "met" : "not", ratio(realMedian, oneColour));
     }
     std::printf("  at least 1 frame per second      %-4s (%.2f fps at the median)\n",
-                real.median <= 1000.0 ? "met" : "not", ratio(1000.0, real.median));
+                realMedian <= 1000.0 ? "met" : "not", ratio(1000.0, realMedian));
     std::printf("  first frame within 3 s           %-4s (%.2f s)\n", results.startupMs <= 3000.0 ? "met" : "not",
                 results.startupMs / 1000.0);
+}
+
+} // namespace
+
+void printReport(const BenchResults& results)
+{
+    const int modes = results.floors ? FrameModeCount : 1;
+    printStartup(results);
+    printFrameTimes(results, modes);
+    printPassTimes(results, modes);
+    const double realMedian = spreadOf(frameTimes(results, RealFrame)).median;
+    if (results.floors)
+        printFloorRatios(results, realMedian);
+    if (!results.costProbes.empty())
+        printCostProbes(results, realMedian);
+    std::printf("\npeak resident memory        %8.1f MiB\n", results.peakResidentMiB);
+    std::printf("GL errors                   %6d\n", results.glErrors);
+    printAims(results, realMedian);
     for (const std::string& shot : results.screenshots)
         std::printf("screenshot: %s\n", shot.c_str());
     std::fflush(stdout);

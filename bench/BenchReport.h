@@ -44,6 +44,9 @@ struct BenchResults {
     double registrationMs = 0.0;     // programs and textures
     double firstFrameMs = 0.0;       // assembly and the first frame, finished
     double startupMs = 0.0;          // start of main to the finished first frame
+    // The process's CPU time (all threads) up to the open window, in the registration, in the
+    // first frame, and up to the finished first frame.
+    double windowCpuMs = 0.0, registrationCpuMs = 0.0, firstFrameCpuMs = 0.0, startupCpuMs = 0.0;
     double peakResidentMiB = 0.0;    // getrusage maximum resident set
     int glErrors = 0;                // errors reported by glGetError over the run
     std::vector<std::string> costProbes; // names of the cost probes drawn (empty without --costs)

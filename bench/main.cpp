@@ -103,74 +103,54 @@ bool readFlightAndPlanFrames(BenchOptions& options, FlightRead& flight)
     return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Creates the output directory with its one-colour-shaders/ folder and gives that folder's path;
+// empty after saying why it could not.
+std::string prepareOutputDirectory(const BenchOptions& options)
 {
-    const WallClock::time_point mainStart = WallClock::now();
-
-    BenchOptions options;
-    std::string optionError;
-    if (!parseBenchOptions(argc, argv, options, optionError)) {
-        std::fprintf(stderr, "tovrin-bench: %s\n%s", optionError.c_str(), benchUsage().c_str());
-        return 2;
-    }
-    if (options.help) {
-        std::printf("%s", benchUsage().c_str());
-        return 0;
-    }
     const std::string standInDirectory = options.outputDirectory + "/one-colour-shaders";
     std::error_code directoryError;
     std::filesystem::create_directories(standInDirectory, directoryError);
     if (directoryError) {
         std::fprintf(stderr, "tovrin-bench: cannot create %s: %s\n", standInDirectory.c_str(),
                      directoryError.message().c_str());
-        return 2;
+        return std::string();
     }
-    FlightRead flight;
-    if (!readFlightAndPlanFrames(options, flight))
-        return 2;
-    // The flight times drawn: those of --times as given, else the grid of --frames and --step.
+    return standInDirectory;
+}
+
+// The flight times drawn: those of --times as given, else the grid of --frames and --step.
+// Sets options.frames to their count.
+std::vector<double> plannedFlightTimes(BenchOptions& options)
+{
     std::vector<double> flightTimes = options.flightTimes;
     for (int frame = 0; options.flightTimes.empty() && frame < options.frames; ++frame)
         flightTimes.push_back(frame * options.step);
     options.frames = int(flightTimes.size());
+    return flightTimes;
+}
 
-    BenchResults results;
-    results.step = options.step;
-    results.floors = options.floors;
-
-    // The program's own start-up, in its order, and its first frame at flight time 0.
-    ReplaySettings settings;
-    settings.flightSamples = std::make_shared<const std::vector<FlightSample>>(std::move(flight.samples));
-    settings.previewDivisor = options.preview;
-    SteppedReplay replay{settings};
-    if (options.preview > 1)
-        drawPlantsInTheViewOnly(replay.application());
-    Application& application = replay.application();
-    results.glErrors += drainGLErrors();
-
+// The start-up's steps as the replay timed them from the start of main (wall and CPU), and what drew them.
+void recordStartup(BenchResults& results, SteppedReplay& replay, WallClock::time_point mainStart,
+                   double mainStartCpu)
+{
     results.windowMs = millisecondsBetween(mainStart, replay.windowOpened);
     results.registrationMs = millisecondsBetween(replay.windowOpened, replay.registered);
     results.firstFrameMs = millisecondsBetween(replay.registered, replay.firstFrameDone);
     results.startupMs = millisecondsBetween(mainStart, replay.firstFrameDone);
+    results.windowCpuMs = 1000.0 * (replay.windowOpenedCpu - mainStartCpu);
+    results.registrationCpuMs = 1000.0 * (replay.registeredCpu - replay.windowOpenedCpu);
+    results.firstFrameCpuMs = 1000.0 * (replay.firstFrameDoneCpu - replay.registeredCpu);
+    results.startupCpuMs = 1000.0 * (replay.firstFrameDoneCpu - mainStartCpu);
     results.renderer = rendererText();
-    results.width = application.width;
-    results.height = application.height;
+    results.width = replay.application().width;
+    results.height = replay.application().height;
+}
 
-    // The paired A/B run is a measurement of its own: no floors, probes or pass timing.
-    if (!options.againstDirectory.empty()) {
-        const int status = runPairedComparison(replay, options.againstDirectory, flightTimes, options.outputDirectory);
-        replay.shutDown();
-        std::exit(status);
-    }
-
-    PassTimer timer;
-    results.gpuTiming = timer.available();
-    PipelineProbe probe(application, timer, options.floors, standInDirectory);
-    results.missingPasses = probe.missingPasses;
-
-    // Each floor and cost probe once unmeasured, so that building its shader variants is not counted.
+// Draws each floor and cost probe once unmeasured, so that building its shader variants is not
+// counted; leaves the probe on the real frame. Gives the number of modes each flight time draws.
+int warmUpProbes(SteppedReplay& replay, PipelineProbe& probe, PassTimer& timer, const BenchOptions& options,
+                 BenchResults& results)
+{
     const int modes = options.floors ? FrameModeCount : 1;
     for (int mode = 1; mode < modes; ++mode) {
         probe.setMode(FrameMode(mode));
@@ -187,8 +167,12 @@ int main(int argc, char** argv)
     }
     probe.setCostProbe(-1);
     results.glErrors += drainGLErrors();
+    return modes;
+}
 
-    // Which flight frames are saved: the one nearest each requested time.
+// Which flight frames are saved: the one nearest each requested time; an empty path for the others.
+std::vector<std::string> plannedShotPaths(const BenchOptions& options, const std::vector<double>& flightTimes)
+{
     std::vector<std::string> shotPaths(size_t(options.frames));
     for (double shot : options.shotTimes) {
         // In double until it is known to be a frame: shot / step may be beyond any integer.
@@ -210,7 +194,63 @@ int main(int argc, char** argv)
         std::snprintf(name, sizeof(name), "/frame_%04ld_t%07.2f.png", long(frame), flightTimes[size_t(frame)]);
         shotPaths[size_t(frame)] = options.outputDirectory + name;
     }
+    return shotPaths;
+}
 
+// The same flight time in every mode, one right after the other, so that load from elsewhere on
+// the machine falls on all of them alike; the real frame is saved when it has a shot path.
+void measureModes(SteppedReplay& replay, PipelineProbe& probe, PassTimer& timer, int modes, bool costs,
+                  const std::string& shotPath, FrameSample& sample, BenchResults& results)
+{
+    for (int mode = 0; mode < modes; ++mode) {
+        probe.setMode(FrameMode(mode));
+        if (mode == RealFrame)
+            probe.capture().capturePath = shotPath;
+        const ThreadCpu threadsBefore = costs ? readThreadCpu() : ThreadCpu();
+        const FrameTime time = timedFrame(replay, sample.flightTime);
+        if (mode == RealFrame && costs) {
+            const ThreadCpu threadsAfter = readThreadCpu();
+            sample.applicationThreadCpuMs = threadsAfter.applicationMs - threadsBefore.applicationMs;
+            sample.otherThreadsCpuMs = threadsAfter.otherThreadsMs - threadsBefore.otherThreadsMs;
+        }
+        // The readback of a reference frame is not part of the frame (its CPU time is negligible).
+        sample.frameMs[mode] = time.wallMs - 1000.0 * probe.capture().captureSeconds;
+        sample.frameCpuMs[mode] = time.cpuMs;
+        sample.passMs[mode] = timer.collect();
+        if (mode == RealFrame && !shotPath.empty()) {
+            if (probe.capture().captureFailed)
+                std::fprintf(stderr, "tovrin-bench: cannot write %s\n", shotPath.c_str());
+            else
+                results.screenshots.push_back(shotPath);
+        }
+    }
+    probe.setMode(RealFrame);
+}
+
+// Each cost probe's frame right after a real frame of its own, so both see the same load.
+void measureCostProbes(SteppedReplay& replay, PipelineProbe& probe, PassTimer& timer, size_t costProbes,
+                       FrameSample& sample)
+{
+    for (size_t costProbe = 0; costProbe < costProbes; ++costProbe) {
+        probe.setCostProbe(-1);
+        const FrameTime real = timedFrame(replay, sample.flightTime);
+        timer.collect();
+        probe.setCostProbe(int(costProbe));
+        const FrameTime without = timedFrame(replay, sample.flightTime);
+        timer.collect();
+        sample.costProbeMs.push_back(without.wallMs);
+        sample.costProbeCpuMs.push_back(without.cpuMs);
+        sample.costPairedMs.push_back(real.wallMs);
+        sample.costPairedCpuMs.push_back(real.cpuMs);
+    }
+    probe.setCostProbe(-1);
+}
+
+// Draws and measures every planned flight time until the last or until the window closes.
+void measureFlight(SteppedReplay& replay, PipelineProbe& probe, PassTimer& timer, const BenchOptions& options,
+                   int modes, const std::vector<double>& flightTimes, BenchResults& results)
+{
+    const std::vector<std::string> shotPaths = plannedShotPaths(options, flightTimes);
     for (int frame = 0; frame < options.frames; ++frame) {
         if (!replay.windowOpen()) {
             std::fprintf(stderr, "tovrin-bench: the window was closed after %d frames\n", frame);
@@ -219,51 +259,87 @@ int main(int argc, char** argv)
         FrameSample sample;
         sample.frame = frame;
         sample.flightTime = flightTimes[size_t(frame)];
-        // The same flight time in every mode, one right after the other, so that load from
-        // elsewhere on the machine falls on all of them alike.
-        for (int mode = 0; mode < modes; ++mode) {
-            probe.setMode(FrameMode(mode));
-            if (mode == RealFrame)
-                probe.capture().capturePath = shotPaths[size_t(frame)];
-            const ThreadCpu threadsBefore = options.costs ? readThreadCpu() : ThreadCpu();
-            const FrameTime time = timedFrame(replay, sample.flightTime);
-            if (mode == RealFrame && options.costs) {
-                const ThreadCpu threadsAfter = readThreadCpu();
-                sample.applicationThreadCpuMs = threadsAfter.applicationMs - threadsBefore.applicationMs;
-                sample.otherThreadsCpuMs = threadsAfter.otherThreadsMs - threadsBefore.otherThreadsMs;
-            }
-            // The readback of a reference frame is not part of the frame (its CPU time is negligible).
-            sample.frameMs[mode] = time.wallMs - 1000.0 * probe.capture().captureSeconds;
-            sample.frameCpuMs[mode] = time.cpuMs;
-            sample.passMs[mode] = timer.collect();
-            if (mode == RealFrame && !shotPaths[size_t(frame)].empty()) {
-                if (probe.capture().captureFailed)
-                    std::fprintf(stderr, "tovrin-bench: cannot write %s\n", shotPaths[size_t(frame)].c_str());
-                else
-                    results.screenshots.push_back(shotPaths[size_t(frame)]);
-            }
-        }
-        probe.setMode(RealFrame);
-        // Each probe frame right after a real frame of its own, so both see the same load.
-        for (size_t costProbe = 0; costProbe < results.costProbes.size(); ++costProbe) {
-            probe.setCostProbe(-1);
-            const FrameTime real = timedFrame(replay, sample.flightTime);
-            timer.collect();
-            probe.setCostProbe(int(costProbe));
-            const FrameTime without = timedFrame(replay, sample.flightTime);
-            timer.collect();
-            sample.costProbeMs.push_back(without.wallMs);
-            sample.costProbeCpuMs.push_back(without.cpuMs);
-            sample.costPairedMs.push_back(real.wallMs);
-            sample.costPairedCpuMs.push_back(real.cpuMs);
-        }
-        probe.setCostProbe(-1);
+        measureModes(replay, probe, timer, modes, options.costs, shotPaths[size_t(frame)], sample, results);
+        measureCostProbes(replay, probe, timer, results.costProbes.size(), sample);
         results.glErrors += drainGLErrors();
         results.samples.push_back(sample);
         if ((frame + 1) % 10 == 0)
             std::fprintf(stderr, "tovrin-bench: %d of %d frames\n", frame + 1, options.frames);
     }
     probe.setMode(RealFrame);
+}
+
+// Prints the report and writes the CSV files and the chart; true when all of them are on disk.
+bool reportResults(const BenchResults& results, const std::string& outputDirectory)
+{
+    printReport(results);
+    bool written = writeCsvFiles(results, outputDirectory);
+    const std::string chartPath = outputDirectory + "/frame_times.png";
+    std::string chartError;
+    if (!writeFrameChart(results, chartPath, chartError)) {
+        std::fprintf(stderr, "tovrin-bench: %s\n", chartError.c_str());
+        written = false;
+    }
+    if (written)
+        std::printf("written: %s/summary.csv, %s/frames.csv, %s\n", outputDirectory.c_str(), outputDirectory.c_str(),
+                    chartPath.c_str());
+    else
+        std::fprintf(stderr, "tovrin-bench: could not write the results into %s\n", outputDirectory.c_str());
+    return written;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const WallClock::time_point mainStart = WallClock::now();
+    const double mainStartCpu = processCpuSeconds();
+
+    BenchOptions options;
+    std::string optionError;
+    if (!parseBenchOptions(argc, argv, options, optionError)) {
+        std::fprintf(stderr, "tovrin-bench: %s\n%s", optionError.c_str(), benchUsage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s", benchUsage().c_str());
+        return 0;
+    }
+    const std::string standInDirectory = prepareOutputDirectory(options);
+    if (standInDirectory.empty())
+        return 2;
+    FlightRead flight;
+    if (!readFlightAndPlanFrames(options, flight))
+        return 2;
+    const std::vector<double> flightTimes = plannedFlightTimes(options);
+
+    BenchResults results;
+    results.step = options.step;
+    results.floors = options.floors;
+
+    // The program's own start-up, in its order, and its first frame at flight time 0.
+    ReplaySettings settings;
+    settings.flightSamples = std::make_shared<const std::vector<FlightSample>>(std::move(flight.samples));
+    settings.previewDivisor = options.preview;
+    SteppedReplay replay{settings};
+    if (options.preview > 1)
+        drawPlantsInTheViewOnly(replay.application());
+    results.glErrors += drainGLErrors();
+    recordStartup(results, replay, mainStart, mainStartCpu);
+
+    // The paired A/B run is a measurement of its own: no floors, probes or pass timing.
+    if (!options.againstDirectory.empty()) {
+        const int status = runPairedComparison(replay, options.againstDirectory, flightTimes, options.outputDirectory);
+        replay.shutDown();
+        std::exit(status);
+    }
+
+    PassTimer timer;
+    results.gpuTiming = timer.available();
+    PipelineProbe probe(replay.application(), timer, options.floors, standInDirectory);
+    results.missingPasses = probe.missingPasses;
+    const int modes = warmUpProbes(replay, probe, timer, options, results);
+    measureFlight(replay, probe, timer, options, modes, flightTimes, results);
 
     rusage usage = {};
     getrusage(RUSAGE_SELF, &usage);
@@ -275,20 +351,7 @@ int main(int argc, char** argv)
         replay.shutDown();
         std::exit(EXIT_FAILURE);
     }
-    printReport(results);
-    bool written = writeCsvFiles(results, options.outputDirectory);
-    const std::string chartPath = options.outputDirectory + "/frame_times.png";
-    std::string chartError;
-    if (!writeFrameChart(results, chartPath, chartError)) {
-        std::fprintf(stderr, "tovrin-bench: %s\n", chartError.c_str());
-        written = false;
-    }
-    if (written)
-        std::printf("written: %s/summary.csv, %s/frames.csv, %s\n", options.outputDirectory.c_str(),
-                    options.outputDirectory.c_str(), chartPath.c_str());
-    else
-        std::fprintf(stderr, "tovrin-bench: could not write the results into %s\n", options.outputDirectory.c_str());
-
+    const bool written = reportResults(results, options.outputDirectory);
     replay.shutDown();
     // Like the program, the scene nodes and registries go with the static objects at exit.
     std::exit(results.glErrors == 0 && written ? EXIT_SUCCESS : EXIT_FAILURE);

@@ -7,6 +7,17 @@
 #include "resources/TextureManager.h"
 #include "scene/ProgramNames.h"
 
+#include <utility>
+#include <vector>
+
+void startDecodingStartupTextures()
+{
+    std::vector<ImageRequest> files;
+    for (const TextureFile& texture : startupTextures)
+        files.push_back({texture.path, texture.srgb});
+    TextureManager::instance().decodeAhead(std::move(files));
+}
+
 void registerProgramsAndTextures()
 {
     ShaderManager& shaderManager = ShaderManager::instance();
@@ -17,6 +28,7 @@ void registerProgramsAndTextures()
     shaderManager.activateShader(parallaxProgramName);
 
     // The first load also sets up the image library and the free-unit list the render targets use.
+    // Each load takes its file as decoded ahead when startDecodingStartupTextures ran before.
     // A file that fails is logged by the manager; its name stays unregistered until a node binds it.
     TextureManager& textureManager = TextureManager::instance();
     for (const TextureFile& texture : startupTextures)

@@ -8,6 +8,7 @@
 #include "app/StartupRegistration.h"
 #include "camera/Camera.h"
 #include "foundation/Logger.h"
+#include "foundation/ProcessCpuTime.h"
 #include "platform/WindowLayer.h"
 
 #include <GL/glew.h>
@@ -29,6 +30,8 @@ SteppedReplay::SteppedReplay(const ReplaySettings& replaySettings)
 {
     // The program's first steps: logger thresholds, window library.
     startLoggingAndWindowLibrary();
+    // As in the program: the image files decode on a second thread while the window is made.
+    startDecodingStartupTextures();
     // The clock stands still from here on and is only moved by glfwSetTime: every run sees the
     // same camera poses and light positions.
     WindowLayer::holdClock(true);
@@ -45,12 +48,15 @@ SteppedReplay::SteppedReplay(const ReplaySettings& replaySettings)
         app->shadowMapDivisor = settings.previewDivisor;
     }
     windowOpened = Clock::now();
+    windowOpenedCpu = processCpuSeconds();
     registerProgramsAndTextures();
     registered = Clock::now();
+    registeredCpu = processCpuSeconds();
     // The first frame assembles the pipeline and starts the camera's playback at clock 0.
     app->renderFrame();
     glFinish();
     firstFrameDone = Clock::now();
+    firstFrameDoneCpu = processCpuSeconds();
     if (settings.videoProjection)
         Camera::instance().setAspect(double(settings.width) / double(settings.height));
 }

@@ -57,6 +57,8 @@ public:
     Clock::time_point windowOpened;    // window and context ready
     Clock::time_point registered;      // programs and textures registered
     Clock::time_point firstFrameDone;  // the first frame finished (glFinish)
+    // The process's CPU seconds (all threads) at the same three moments.
+    double windowOpenedCpu = 0.0, registeredCpu = 0.0, firstFrameDoneCpu = 0.0;
 
 private:
     std::unique_ptr<Application> app;

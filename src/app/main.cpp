@@ -12,6 +12,8 @@
 int main()
 {
     startLoggingAndWindowLibrary();
+    // The image files decode on a second thread while the window and the programs are made.
+    startDecodingStartupTextures();
 
     // Start-up relies on FATAL reports not returning: nothing below checks for failure.
     Application application;

@@ -3,6 +3,7 @@
 #include "mesh/SceneObject_OgreImport.h"
 
 #include "foundation/Logger.h"
+#include "foundation/RuntimeSwitch.h"
 #include "mesh/Error.h"
 #include "mesh/Submesh.h"
 #include "resources/GLError.h"
@@ -19,6 +20,10 @@
 #include <iostream>
 
 namespace {
+
+// Plant instances that cannot reach the mirrored picture are left out of its draw.
+RuntimeSwitch mirroredPlantCulling("mirror-plant-culling",
+                                   "plant instances outside the mirrored view or below the water left undrawn");
 
 // One vertex record: position, tangent, normal, texture coordinate; 11 floats, no padding.
 constexpr GLsizei vertexStride = 11 * sizeof(float);
@@ -226,7 +231,7 @@ void SceneObject_OgreImport::render()
     // The mirrored scene shows only what stood above the water, inside the view; instances that
     // cannot reach it are left out of the draw, the others keep their order.
     int drawnInstances = int(instances.size());
-    if (renderPass == ReflectionPass)
+    if (renderPass == ReflectionPass && mirroredPlantCulling.on)
         drawnInstances = uploadInstancesInMirroredView();
     else if (renderPass == MainPass && previewDepth > 0.0f)
         drawnInstances = uploadInstancesNearInView();

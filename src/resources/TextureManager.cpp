@@ -9,78 +9,15 @@
 #include <IL/il.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// A core-profile glTexImage2D takes 8-bit RGB/RGBA/BGR/BGRA data as it comes from DevIL;
-// anything else (grey, grey-alpha, alpha, palette, 16-bit or float channels) is converted first.
-bool isUploadableAsIs(ILint format, ILint type)
+// Uploads decoded pixels and their mipmap levels (or has the driver make the levels) into a new
+// texture with trilinear filtering and 4x anisotropy where the driver offers it.
+GLuint uploadImage(const DecodedImage& image, bool srgb)
 {
-    const bool colourFormat = format == IL_RGB || format == IL_RGBA || format == IL_BGR || format == IL_BGRA;
-    return colourFormat && type == IL_UNSIGNED_BYTE;
-}
-
-// Whether the bound DevIL image carries alpha, so that a conversion keeps it.
-bool hasAlpha(ILint format)
-{
-    if (format == IL_COLOUR_INDEX) {
-        const ILint palette = ilGetInteger(IL_PALETTE_TYPE);
-        return palette == IL_PAL_RGBA32 || palette == IL_PAL_BGRA32;
-    }
-    return format == IL_RGBA || format == IL_BGRA || format == IL_LUMINANCE_ALPHA || format == IL_ALPHA;
-}
-
-// Decodes an image file into a new bound DevIL image once its header has passed the size check;
-// false (and no image left) if the file cannot be read, is refused, or DevIL cannot load it.
-bool decodeImage(const std::string& path, const ImageFileCheck& check, ILuint& image)
-{
-    Logger& logger = Logger::instance();
-    std::vector<unsigned char> bytes;
-    std::string refusal;
-    ILenum type = IL_TYPE_UNKNOWN;
-    if (check.readFile(path, bytes, refusal))
-        type = check.check(bytes.data(), bytes.size(), refusal);
-    if (!refusal.empty())
-        logger.log(Logger::ERROR, "Texture file \"" + path + "\" " + refusal);
-
-    if (type != IL_TYPE_UNKNOWN) {
-        ilGenImages(1, &image);
-        ilBindImage(image);
-        if (ilLoadL(type, bytes.data(), static_cast<ILuint>(bytes.size())))
-            return true;
-        ilDeleteImages(1, &image);
-    }
-    logger.log(Logger::ERROR, "Could not find texture file \"" + path + "\", loading failed.");
-    return false;
-}
-
-// Brings the bound image into a format glTexImage2D takes and gives that format; false (and the
-// image deleted) if DevIL cannot convert it.
-bool convertForUpload(const std::string& path, ILuint image, ILint& format)
-{
-    format = ilGetInteger(IL_IMAGE_FORMAT);
-    if (isUploadableAsIs(format, ilGetInteger(IL_IMAGE_TYPE)))
-        return true;
-    const ILenum target = hasAlpha(format) ? IL_RGBA : IL_RGB;
-    if (!ilConvertImage(target, IL_UNSIGNED_BYTE)) {
-        ilDeleteImages(1, &image);
-        Logger::instance().log(Logger::ERROR, "Could not convert texture file \"" + path +
-                                                  "\" to 8-bit RGB or RGBA, loading failed.");
-        return false;
-    }
-    format = static_cast<ILint>(target);
-    return true;
-}
-
-// Uploads the bound image (deleted once GL holds its pixels) into a new texture with mipmaps,
-// trilinear filtering and 4x anisotropy where the driver offers it.
-GLuint uploadImage(ILuint image, ILint format, bool srgb)
-{
-    const GLsizei width = ilGetInteger(IL_IMAGE_WIDTH);
-    const GLsizei height = ilGetInteger(IL_IMAGE_HEIGHT);
-    const ILubyte* pixels = ilGetData();
-
     beginGLErrorCheck();
     // No unit is selected for loading: the texture is created on whatever unit is active
     // and stays bound there afterwards.
@@ -92,10 +29,18 @@ GLuint uploadImage(ILuint image, ILint format, bool srgb)
     GLint previousAlignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA, width, height, 0,
-                 static_cast<GLenum>(format), GL_UNSIGNED_BYTE, pixels);
+    const GLint storage = srgb ? GL_SRGB8_ALPHA8 : GL_RGBA;
+    glTexImage2D(GL_TEXTURE_2D, 0, storage, image.width, image.height, 0, image.format, GL_UNSIGNED_BYTE,
+                 image.pixels.data());
+    GLsizei levelWidth = image.width;
+    GLsizei levelHeight = image.height;
+    for (size_t level = 0; level < image.mipLevels.size(); ++level) {
+        levelWidth = levelWidth > 1 ? levelWidth / 2 : 1;
+        levelHeight = levelHeight > 1 ? levelHeight / 2 : 1;
+        glTexImage2D(GL_TEXTURE_2D, GLint(level + 1), storage, levelWidth, levelHeight, 0, image.format,
+                     GL_UNSIGNED_BYTE, image.mipLevels[level].data());
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
-    ilDeleteImages(1, &image);
 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -105,12 +50,19 @@ GLuint uploadImage(ILuint image, ILint format, bool srgb)
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 4.0f);
     else
         Logger::instance().log(Logger::ERROR, "4x Ansitropic filtering not available by graphic hardware");
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // Levels made with the decoding (on the decoding thread when ahead) spare the driver's blit.
+    if (image.mipLevels.empty())
+        glGenerateMipmap(GL_TEXTURE_2D);
     endGLErrorCheck();
     return texture;
 }
 
 } // namespace
+
+void TextureManager::decodeAhead(std::vector<ImageRequest> files)
+{
+    decodedAhead.start(std::move(files));
+}
 
 TextureManager& TextureManager::instance()
 {
@@ -131,7 +83,7 @@ bool TextureManager::loadTexture(const std::string& name, const std::string& pat
 {
     Logger& logger = Logger::instance();
     if (!imageLibraryReady) {
-        ilInit();
+        startImageLibrary();
         // A render target built before the first load may have filled the list already.
         if (unitCount < 0)
             fillUnitList();
@@ -140,11 +92,27 @@ bool TextureManager::loadTexture(const std::string& name, const std::string& pat
     }
     logger.log(Logger::TRACE, "try to load texture from \"" + path + "\"");
 
-    ILuint image = 0;
-    ILint format = 0;
-    if (!decodeImage(path, ImageFileCheck(maxTextureSize), image) || !convertForUpload(path, image, format))
+    DecodedImage image;
+    const ImageRequest request{path, srgb};
+    if (!decodedAhead.take(request, image))
+        image = decodeImageFile(request, maxTextureSize);
+    // The context's own limits decide, whatever side the decoding ahead allowed.
+    std::string refusal = image.readRefusal;
+    ILenum type = IL_TYPE_UNKNOWN;
+    if (image.read)
+        type = ImageFileCheck(maxTextureSize).check(image.file.data(), image.file.size(), refusal);
+    if (!refusal.empty())
+        logger.log(Logger::ERROR, "Texture file \"" + path + "\" " + refusal);
+    if (type == IL_TYPE_UNKNOWN || image.outcome == DecodedImage::NotDecoded ||
+        image.outcome == DecodedImage::LoadFailed) {
+        logger.log(Logger::ERROR, "Could not find texture file \"" + path + "\", loading failed.");
         return false;
-    const GLuint texture = uploadImage(image, format, srgb);
+    }
+    if (image.outcome == DecodedImage::ConvertFailed) {
+        logger.log(Logger::ERROR, "Could not convert texture file \"" + path + "\" to 8-bit RGB or RGBA, loading failed.");
+        return false;
+    }
+    const GLuint texture = uploadImage(image, srgb);
 
     // A name loaded again forgets its earlier texture and unit; the old GL texture stays alive.
     textures[name] = texture;

@@ -2,11 +2,14 @@
 // textures registered by their nodes) and the allocator of texture units that nodes bind them to per draw.
 #pragma once
 
+#include "resources/ImageDecodeAhead.h"
+
 #include <GL/glew.h>
 
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 class TextureManager {
 public:
@@ -17,6 +20,11 @@ public:
     // the file cannot be loaded or its header gives a size GL cannot take (more than GL_MAX_TEXTURE_SIZE
     // a side, over 256 MiB decoded), and nothing is registered then.
     bool loadTexture(const std::string& name, const std::string& path, bool srgb);
+    // Starts decoding the image files that will be loaded next, in this order, on a second thread;
+    // needs no GL context. Loads of these files in this order (same path, same srgb) take the
+    // decoded pixels; the logged lines and the textures are the same as without. Any other load
+    // ends the decoding first.
+    void decodeAhead(std::vector<ImageRequest> files);
     // Binds the named texture to a free unit (or returns the unit it already holds); FATAL for an unknown name.
     GLint bindTexture(const std::string& name);
     // Gives the name's unit back to the end of the free list.
@@ -40,6 +48,7 @@ public:
 
 private:
     TextureManager() = default;
+    ImageDecodeAhead decodedAhead;
     // Reads the unit count from GL and fills freeUnits with 0 .. unitCount - 1.
     void fillUnitList();
 };

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # tovrin-bench --against DIR: a copy of shaders/ (as it is, and with a comment added to one program
 # so that it is linked twice) must read as no difference: frames equal to the bit (PSNR inf), with
-# the interval of A - B reported; a changed look must show in the PSNR; a DIR that cannot stand in
-# for shaders/ ends with status 2 before anything is drawn. Whether the interval holds 0 is a timing
+# the interval of A - B reported; so must a runtime switch turned off (switch:NAME); a changed look
+# must show in the PSNR; a DIR that cannot stand in for shaders/, or a switch that does not exist,
+# ends with status 2 before anything is drawn. Whether the interval holds 0 is a timing
 # figure, and timing on a busy machine is no test: two A/A flight times once read +114 ms
 # [+24 .. +205] with every frame identical, so only its form is checked here.
 # Environment: TOVRIN_BENCH (the tovrin-bench executable), TOVRIN_RUN_DIR.
@@ -53,6 +54,17 @@ for entry in "${same_cases[@]}"; do
   [ -s "$work/results/paired.csv" ] || fail "$name: no paired.csv"
 done
 
+# A runtime switch of a speed-up that keeps the frame: the same frames with it and without it.
+paired_run switch:mirror-plant-culling 20,60
+if [ "$status" != 0 ]; then
+  fail "switch: tovrin-bench exited with status $status"; show_output
+else
+  grep -q "^paired run: A = with the runtime switch mirror-plant-culling (.*), B = without it$" "$work/out.txt" ||
+    { fail "switch: no line naming the switch"; show_output; }
+  interval_reported || { fail "switch: no interval of A - B"; show_output; }
+  [ "$(lowest_psnr)" = inf ] || { fail "switch: frames differ (lowest PSNR $(lowest_psnr) dB)"; show_output; }
+fi
+
 # A changed look: the water at half its brightness must lower the PSNR well below the 45 dB of the look.
 dir="$work/against-darker-water"
 cp -r "$TOVRIN_RUN_DIR/shaders" "$dir"
@@ -73,6 +85,8 @@ bad_cases=(
   "no directory|true|is not a directory"
   # Paths that cannot even be looked at: one line and status 2, not an exception.
   "symlink loop|ln -s \"\$dir\" \"\$dir\"|cannot read .*: Too many levels of symbolic links"
+  # A switch: name that is none of the runtime switches: the line lists those there are.
+  "unknown switch|dir=switch:no-such-switch|no runtime switch \"no-such-switch\"; there are: .*mirror-plant-culling"
 )
 for entry in "${bad_cases[@]}"; do
   IFS='|' read -r name make message <<< "$entry"

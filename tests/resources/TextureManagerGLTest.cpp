@@ -347,10 +347,12 @@ TEST_F(TextureManagerGLTest, ImagesGLCannotTakeAsDeliveredComeOutRight)
         {"textures/odd.jpg", w, h, rgbExpected, 3},
     };
 
-    // The caller's unpack alignment survives every load.
+    // The caller's unpack alignment survives every load, decoded at the load or ahead of it.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
+    for (const auto& c : cases) for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(std::string(c.path) + (ahead ? ", decoded ahead" : ", decoded at the load"));
+        if (ahead)
+            manager.decodeAhead({{c.path, false}});
         ASSERT_TRUE(manager.loadTexture(c.path, c.path, false));
         for (const std::string& line : log.fresh())
             EXPECT_TRUE(line.rfind("TRACE", 0) == 0 || line.rfind("DEBUG", 0) == 0) << line;
@@ -368,4 +370,49 @@ TEST_F(TextureManagerGLTest, ImagesGLCannotTakeAsDeliveredComeOutRight)
         EXPECT_EQ(alignment, 8);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+// Files decoded ahead on a second thread are handed over only to loads of the same paths in the
+// same order; any other load ends the run and decodes for itself. Every load gives the same log
+// lines and texels as one decoded at the load, missing files included.
+TEST_F(TextureManagerGLTest, DecodedAheadGoesOnlyToLoadsInItsOrder)
+{
+    ASSERT_TRUE(manager.loadTexture("reference", "textures/checker.png", false));
+    log.fresh();
+    const Pixels checker = texels(manager.textures.at("reference"), 4, 4);
+    const Pixels other(2 * 2 * 4, 90);
+    const std::string missing = "textures/nothing.png";
+
+    const std::string checkerPath = "textures/checker.png";
+    const std::string otherPath = "textures/other.png";
+    const struct {
+        const char* what;
+        std::vector<ImageRequest> decoded; // the run decoded ahead
+        std::vector<std::string> loaded;   // the loads (linear storage), in order
+    } cases[] = {
+        {"same order", {{checkerPath, false}, {otherPath, false}}, {checkerPath, otherPath}},
+        {"a missing file inside the run", {{otherPath, false}, {missing, false}, {checkerPath, false}},
+         {otherPath, missing, checkerPath}},
+        {"another order", {{checkerPath, false}, {otherPath, false}}, {otherPath, checkerPath}},
+        {"decoded for sRGB storage, loaded as linear", {{checkerPath, true}}, {checkerPath}},
+        {"fewer loads than files", {{checkerPath, false}, {otherPath, false}, {missing, false}}, {checkerPath}},
+        {"more loads than files", {{otherPath, false}}, {otherPath, checkerPath}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        manager.decodeAhead(c.decoded);
+        for (const std::string& path : c.loaded) {
+            SCOPED_TRACE(path);
+            const bool found = path != missing;
+            EXPECT_EQ(manager.loadTexture(path, path, false), found);
+            std::vector<std::string> expected = {"TRACE try to load texture from \"" + path + "\""};
+            expected.push_back(found ? "DEBUG texture from \"" + path + "\" loaded to intern name \"" + path + "\""
+                                     : "ERROR Could not find texture file \"" + path + "\", loading failed.");
+            EXPECT_EQ(log.fresh(), expected);
+            const bool small = path == otherPath;
+            if (found) {
+                EXPECT_EQ(texels(manager.textures.at(path), small ? 2 : 4, small ? 2 : 4), small ? other : checker);
+            }
+        }
+    }
 }

@@ -180,19 +180,25 @@ protected:
     }
 
     // Writes `file` under a name of the format it claims to be, as the system's texture files are,
-    // and expects its load to fail with `cause` after the file's name, registering nothing.
+    // and expects its load to fail with `cause` after the file's name, registering nothing: decoded
+    // on the loading thread, and decoded ahead on a second thread, whose check allows any side.
     void expectRefused(const std::string& file, const std::string& cause)
     {
         const std::string path = std::string("textures/crafted") +
                                  (file[0] == '\x89' ? ".png" : file[0] == '\xff' ? ".jpg" : ".tga");
         writeFile(path, file);
-        EXPECT_FALSE(manager.loadTexture("crafted", path, false));
-        EXPECT_EQ(log.fresh(), (std::vector<std::string>{
-                                   "TRACE try to load texture from \"" + path + "\"",
-                                   "ERROR Texture file \"" + path + "\" " + cause,
-                                   "ERROR Could not find texture file \"" + path + "\", loading failed.",
-                               }));
-        EXPECT_EQ(manager.textures.count("crafted"), 0u);
+        for (const bool ahead : {false, true}) {
+            SCOPED_TRACE(ahead ? "decoded ahead" : "decoded at the load");
+            if (ahead)
+                manager.decodeAhead({{path, false}});
+            EXPECT_FALSE(manager.loadTexture("crafted", path, false));
+            EXPECT_EQ(log.fresh(), (std::vector<std::string>{
+                                       "TRACE try to load texture from \"" + path + "\"",
+                                       "ERROR Texture file \"" + path + "\" " + cause,
+                                       "ERROR Could not find texture file \"" + path + "\", loading failed.",
+                                   }));
+            EXPECT_EQ(manager.textures.count("crafted"), 0u);
+        }
     }
 
     TextureManager& manager = TextureManager::instance();
