@@ -4,7 +4,6 @@
 #include "resources/ImageDecode.h"
 
 #include "resources/ImageFileCheck.h"
-#include "resources/MipChain.h"
 
 #include <IL/il.h>
 
@@ -81,12 +80,6 @@ DecodedImage decodeImageFile(const ImageRequest& request, int maxSide)
         image.format = static_cast<GLenum>(format);
         const ILubyte* pixels = ilGetData();
         image.pixels.assign(pixels, pixels + ilGetInteger(IL_IMAGE_SIZE_OF_DATA));
-        const int channels = format == IL_RGB || format == IL_BGR ? 3 : 4;
-        // Linear data only: its levels equal the driver's to the bit. sRGB colour averaged here
-        // is within a step of the driver's, and the water's sRGB bump map turns a step into a
-        // visible change of the sea, so the driver keeps making those.
-        if (!request.srgb)
-            image.mipLevels = halvedLevels(image.pixels.data(), image.width, image.height, channels, false);
     }
     ilDeleteImages(1, &handle);
     return image;

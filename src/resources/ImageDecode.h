@@ -18,8 +18,6 @@ struct DecodedImage {
     int width = 0, height = 0;
     GLenum format = GL_RGBA;         // GL_RGB, GL_RGBA, GL_BGR or GL_BGRA, 8 bits a channel
     std::vector<unsigned char> pixels; // tightly packed rows, as DevIL gives them
-    // Levels 1 .. n of the mipmap chain in the same layout (MipChain.h); empty when the driver makes them.
-    std::vector<std::vector<unsigned char>> mipLevels;
 };
 
 // A file to decode and how its texture stores colour (sRGB colour is filtered as linear light).

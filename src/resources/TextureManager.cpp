@@ -14,8 +14,8 @@
 
 namespace {
 
-// Uploads decoded pixels and their mipmap levels (or has the driver make the levels) into a new
-// texture with trilinear filtering and 4x anisotropy where the driver offers it.
+// Uploads decoded pixels into a new texture with trilinear filtering and 4x anisotropy where the
+// driver offers it; the driver makes the mipmap levels.
 GLuint uploadImage(const DecodedImage& image, bool srgb)
 {
     beginGLErrorCheck();
@@ -32,14 +32,6 @@ GLuint uploadImage(const DecodedImage& image, bool srgb)
     const GLint storage = srgb ? GL_SRGB8_ALPHA8 : GL_RGBA;
     glTexImage2D(GL_TEXTURE_2D, 0, storage, image.width, image.height, 0, image.format, GL_UNSIGNED_BYTE,
                  image.pixels.data());
-    GLsizei levelWidth = image.width;
-    GLsizei levelHeight = image.height;
-    for (size_t level = 0; level < image.mipLevels.size(); ++level) {
-        levelWidth = levelWidth > 1 ? levelWidth / 2 : 1;
-        levelHeight = levelHeight > 1 ? levelHeight / 2 : 1;
-        glTexImage2D(GL_TEXTURE_2D, GLint(level + 1), storage, levelWidth, levelHeight, 0, image.format,
-                     GL_UNSIGNED_BYTE, image.mipLevels[level].data());
-    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -50,9 +42,7 @@ GLuint uploadImage(const DecodedImage& image, bool srgb)
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 4.0f);
     else
         Logger::instance().log(Logger::ERROR, "4x Ansitropic filtering not available by graphic hardware");
-    // Levels made with the decoding (on the decoding thread when ahead) spare the driver's blit.
-    if (image.mipLevels.empty())
-        glGenerateMipmap(GL_TEXTURE_2D);
+    glGenerateMipmap(GL_TEXTURE_2D);
     endGLErrorCheck();
     return texture;
 }
