@@ -11,6 +11,9 @@
 #include <memory>
 namespace {
 
+// The bit rates --bitrate takes: 10 kbit/s to 1000 Mbit/s.
+const long long minBitrate = 10000;
+const long long maxBitrate = 1000000000;
 
 // Reads a whole number (foundation/NumberText's rule: "30", "3e1" and "30.0" alike) in [low, high].
 bool parseWhole(const std::string& text, long long low, long long high, long long& value)
@@ -75,32 +78,76 @@ std::string seconds(double value)
     return text;
 }
 
-// Frames from `from` up to `to` at `fps`, at least one, in double: a range of 1e308 s stays
-// comparable. A small allowance, so that 2 s at 5 fps is 10 frames although 0.2 has no exact
-// binary form.
-double framesBetween(double from, double to, int fps)
+// Frames from `from` up to `to` at `fps`, at least one (FrameRate::framesIn).
+long double framesBetween(double from, double to, const FrameRate& fps)
 {
-    const double frames = std::floor((to - from) * fps + 1e-6);
-    return frames < 1.0 ? 1.0 : frames;
+    const long double frames = fps.framesIn(to - from);
+    return frames < 1.0L ? 1.0L : frames;
+}
+
+// Reads --bitrate: bits a second as a whole number, or with k (thousand) or M (million) after it.
+bool parseBitrate(const std::string& text, long long& bits)
+{
+    const char unit = text.empty() ? '\0' : text.back();
+    const long long scale = unit == 'k' ? 1000 : unit == 'M' ? 1000000 : 1;
+    long long value = 0;
+    if (!parseWholeNumber(scale == 1 ? text : text.substr(0, text.size() - 1), 1, maxBitrate, value) ||
+        value * scale < minBitrate || value * scale > maxBitrate)
+        return false;
+    bits = value * scale;
+    return true;
+}
+
+// Checks --crf and --bitrate against the video they would set: one of them, a video to set, and
+// an encoder that has the setting (a segment is H.264, as its .mp4 name says).
+bool checkQuality(const RenderOptions& options, std::string& error)
+{
+    const VideoQuality& quality = options.quality;
+    if (quality.crf < 0 && quality.bitrate == 0)
+        return true;
+    if (quality.crf >= 0 && quality.bitrate > 0) {
+        error = "--crf (--quality) and --bitrate each set the quality; give one of them";
+        return false;
+    }
+    if (options.joinAsked) {
+        error = quality.option + " sets the quality of a render; --join copies the segments' video as it is";
+        return false;
+    }
+    if (options.outputFile.empty()) {
+        error = quality.option + " sets the quality of the video, and there is none without --out";
+        return false;
+    }
+    std::string unknown;
+    const VideoFormat* format = videoFormatOf(options.segmentIndex >= 0 ? "segment.mp4" : options.outputFile, unknown);
+    // A name of no format is refused with the list of endings once its file has been checked.
+    return format == nullptr || formatTakesQuality(*format, quality, error);
 }
 
 } // namespace
 
 const char* renderUsage()
 {
-    return "usage: tovrin-render [--flight FILE] [--out FILE] [--frames-dir DIR] [--fps N]\n"
+    return "usage: tovrin-render [--flight FILE] [--out FILE] [--frames-dir DIR [--frames-depth 8|16]]\n"
+           "                     [--fps RATE] [--crf N | --bitrate RATE]\n"
            "                     [--from SECONDS] [--to SECONDS] [--size WxH] [--no-audio]\n"
            "                     [--stop-at-bad-line] [--dry-run] [--passes DIR]\n"
            "                     [--segment K/N [--segments-dir DIR]] [--join DIR]\n"
            "                     [--storyboard FILE.png [--every SECONDS] [--keys FILE]]\n"
-           "Renders a flight to an H.264/AAC MP4, frame by frame on a held clock (run it in the run directory).\n"
+           "Renders a flight to a video, frame by frame on a held clock (run it in the run directory).\n"
            "  --flight FILE     flight in camera.txt's format (default camera.txt)\n"
-           "  --out FILE        the video (default flight.mp4; with --frames-dir only when given)\n"
+           "  --out FILE        the video (default flight.mp4; with --frames-dir only when given); its ending\n"
+           "                    says what it holds: .mp4 and .mkv H.264 and AAC, .mov ProRes 422 HQ and PCM\n"
+           "                    (for editing), .webm VP9 and Opus (for browsers)\n"
+           "  --crf N           the picture's quality number, 0 the best (alias --quality): H.264 0 to 51\n"
+           "                    (default 18), VP9 0 to 63 (default 31); ProRes has none\n"
+           "  --bitrate RATE    instead of --crf, bits a second the picture aims at: 8M, 2500k (not ProRes)\n"
            "  --frames-dir DIR  also write every frame as DIR/frame_000000.png, ...\n"
+           "  --frames-depth 8|16  bits a channel of those PNG frames (default 8)\n"
            "  --passes DIR      also write every render target of every frame as DIR/TARGET_000000.png\n"
            "                    (final, shadow-map, scene-colour, scene-depth, refraction, reflection,\n"
            "                    bloom-vertical, bloom-horizontal, bloom; distances and depth as grey)\n"
-           "  --fps N           frames per second of flight (default 30)\n"
+           "  --fps RATE        frames per second of flight (default 30): a whole number, 29.97, 23.976,\n"
+           "                    59.94 (30000/1001, ...) or N/D\n"
            "  --from SECONDS    flight time of the first frame (default 0)\n"
            "  --to SECONDS      flight time where the video ends (default: the end of the flight)\n"
            "  --size WxH        video, window and render-target size, even numbers (default 1024x768)\n"
@@ -121,6 +168,7 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
 {
     bool outputGiven = false;
     std::string storyboardOption;  // --every or --keys, which mean nothing without --storyboard
+    bool framesDepthGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help" || option == "-h") {
@@ -142,7 +190,8 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         if (option != "--flight" && option != "--out" && option != "--frames-dir" && option != "--fps" &&
             option != "--from" && option != "--to" && option != "--size" && option != "--segment" &&
             option != "--segments-dir" && option != "--join" && option != "--storyboard" && option != "--every" &&
-            option != "--keys" && option != "--passes") {
+            option != "--keys" && option != "--passes" && option != "--crf" && option != "--quality" &&
+            option != "--bitrate" && option != "--frames-depth") {
             error = "unknown option " + option;
             return false;
         }
@@ -163,12 +212,30 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         } else if (option == "--passes") {
             options.passesDirectory = value;
         } else if (option == "--fps") {
-            if (!parseWhole(value, 1, maxFps, whole)) {
-                error = "--fps needs a whole number of frames per second from 1 to " + std::to_string(maxFps) +
-                        ", not " + value;
+            if (!parseFrameRate(value, options.fps)) {
+                error = "--fps needs frames per second " + frameRateRule() + ", not " + value;
                 return false;
             }
-            options.fps = int(whole);
+        } else if (option == "--crf" || option == "--quality") {
+            if (!parseWhole(value, 0, 1000, whole)) {
+                error = option + " needs a whole number, 0 the best quality, not " + value;
+                return false;
+            }
+            options.quality.crf = int(whole);
+            options.quality.option = option;
+        } else if (option == "--bitrate") {
+            if (!parseBitrate(value, options.quality.bitrate)) {
+                error = "--bitrate needs bits a second from 10k to 1000M (8M, 2500k, 800000), not " + value;
+                return false;
+            }
+            options.quality.option = option;
+        } else if (option == "--frames-depth") {
+            if (!parseWhole(value, 8, 16, whole) || (whole != 8 && whole != 16)) {
+                error = "--frames-depth needs 8 or 16 bits a channel, not " + value;
+                return false;
+            }
+            options.framesDepth = int(whole);
+            framesDepthGiven = true;
         } else if (option == "--size") {
             if (!parseSizeOption(value, options, error))
                 return false;
@@ -240,7 +307,11 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         error = "--out needs a file name";
         return false;
     }
-    return true;
+    if (framesDepthGiven && options.framesDirectory.empty()) {
+        error = "--frames-depth goes with --frames-dir";
+        return false;
+    }
+    return checkQuality(options, error);
 }
 
 bool checkFlight(RenderOptions& options, std::string& error, std::string& notice)
@@ -289,11 +360,12 @@ bool checkFlight(RenderOptions& options, std::string& error, std::string& notice
     }
     if (!toGiven)
         options.to = lastTime;
-    const double frames = framesBetween(options.from, options.to, options.fps);
-    if (frames > double(maxVideoFrames)) {
+    const long double frames = framesBetween(options.from, options.to, options.fps);
+    if (frames > static_cast<long double>(maxVideoFrames)) {
         char count[64];
-        std::snprintf(count, sizeof count, "%.0f", frames);
-        error = "from " + seconds(options.from) + " to " + seconds(options.to) + " s at " + std::to_string(options.fps) +
+        // As a double, as the count has always been shown: beyond 1.8e308 it is "inf".
+        std::snprintf(count, sizeof count, "%.0f", double(frames));
+        error = "from " + seconds(options.from) + " to " + seconds(options.to) + " s at " + options.fps.shown() +
                 " fps is " + count + " frames; one render takes at most " + std::to_string(maxVideoFrames) +
                 " (--from and --to choose a part)";
         return false;
@@ -303,6 +375,6 @@ bool checkFlight(RenderOptions& options, std::string& error, std::string& notice
 
 long long videoFrameCount(const RenderOptions& options)
 {
-    const double frames = framesBetween(options.from, options.to, options.fps);
-    return frames >= double(LLONG_MAX) ? LLONG_MAX : static_cast<long long>(frames);
+    const long double frames = framesBetween(options.from, options.to, options.fps);
+    return frames >= static_cast<long double>(LLONG_MAX) ? LLONG_MAX : static_cast<long long>(frames);
 }

@@ -138,14 +138,15 @@ bool checkSegmentFile(const std::string& path, SegmentContents& contents, std::s
         }
         av_packet_free(&packet);
         decoded.add(nullptr);
-        // The label's fps against the stream's own times: frame k shows k / fps after the first.
-        // The join places the packets and the sound by the label's fps, so another rate would give
-        // a video of the wrong length with its sound out of step.
+        // The label's fps N/D against the stream's own times: frame k shows k * D / N after the
+        // first. The join places the packets and the sound by the label's fps, so another rate
+        // would give a video of the wrong length with its sound out of step.
         std::sort(times.begin(), times.end());
-        bool atLabelFps = label.fps > 0 && stream->time_base.num > 0;
+        bool atLabelFps = stream->time_base.num > 0;
         for (size_t k = 0; atLabelFps && k < times.size(); ++k)
-            atLabelFps = times[k] != AV_NOPTS_VALUE && (times[k] - times[0]) * stream->time_base.num * label.fps ==
-                                                           static_cast<long long>(k) * stream->time_base.den;
+            atLabelFps = times[k] != AV_NOPTS_VALUE &&
+                         (times[k] - times[0]) * stream->time_base.num * label.fps.frames ==
+                             static_cast<long long>(k) * stream->time_base.den * label.fps.seconds;
         if (codec->width != label.width || codec->height != label.height)
             error = "the segment " + path + " is " + std::to_string(codec->width) + "x" +
                     std::to_string(codec->height) + ", its label says " + std::to_string(label.width) + "x" +
@@ -161,7 +162,7 @@ bool checkSegmentFile(const std::string& path, SegmentContents& contents, std::s
         else if (!atLabelFps)
             error = "the segment " + path + " plays at " +
                     (stream->avg_frame_rate.num > 0 ? rateText(stream->avg_frame_rate) + " fps" : "uneven times") +
-                    ", its label says " + std::to_string(label.fps) + " fps";
+                    ", its label says " + label.fps.shown() + " fps";
         else if (decoded.status < 0)
             error = "the segment " + path + " is damaged: its packet " + std::to_string(decoded.failedAt) +
                     " (from 0, in file order) does not decode: " + avErrorText(decoded.status);

@@ -135,7 +135,7 @@ bool SegmentJoin::copySegment(size_t index, AVPacket* packet, VideoOutput& outpu
     // stretch of sound, as a single render adds it.
     const SegmentContents& segment = segments[index];
     AVFormatContext* input = segment.file.get();
-    const AVRational frameTime{1, render().fps};
+    const AVRational frameTime{int(render().fps.seconds), int(render().fps.frames)};
     const AVRational segmentTime = input->streams[0]->time_base;
     const long long expected = frames + segment.label.end - segment.label.first;
     int status = 0;

@@ -24,6 +24,9 @@ extern "C" {
 
 namespace {
 
+// Segments are H.264 in MP4, as their names say; the join copies their packets as they are.
+const char* const segmentName = "segment.mp4";
+
 // Exit status of bad input found before writing, and of a write that failed.
 const int badInput = 2;
 const int joinFailed = 1;
@@ -57,8 +60,10 @@ bool namesASegment(const std::string& output, const std::string& folder)
 
 bool planSegment(RenderOptions& options, SegmentPlan& plan, std::string& error)
 {
-    const SegmentLabel label =
-        labelSegment(options, options.segmentIndex, options.segmentCount, VideoFile::encoderSettings(options.fps));
+    std::string unknown;
+    const SegmentLabel label = labelSegment(options, options.segmentIndex, options.segmentCount,
+                                            VideoFile::encoderSettings(*videoFormatOf(segmentName, unknown), options.fps,
+                                                                       options.quality));
     const std::string name = "--segment " + std::to_string(label.index) + "/" + std::to_string(label.count);
     if (label.first == label.end) {
         error = name + ": the render has " + std::to_string(label.total) +
@@ -109,8 +114,15 @@ int joinCommand(const RenderOptions& options, const char* soundtrackFile)
     // signal ends the copy, a fatal one removes the file on its way out.
     removeUnfinishedFilesOnFatalSignals();
     PartialFile video;
-    if (!video.create(options.outputFile, error) || videoFormatOf(options.outputFile, error) == nullptr)
+    const VideoFormat* format = nullptr;
+    if (!video.create(options.outputFile, error) || (format = videoFormatOf(options.outputFile, error)) == nullptr)
         return say(error, badInput);
+    const VideoFormat& segmentFormat = *videoFormatOf(segmentName, error);
+    if (std::string(format->videoEncoder) != segmentFormat.videoEncoder)
+        return say("--join copies the segments' " + std::string(segmentFormat.videoName) + " video as it is, and a " +
+                       format->extension + " holds " + format->videoName + "; join into " +
+                       extensionsHolding(segmentFormat.videoEncoder) + ", or render the whole to " + format->extension,
+                   badInput);
     catchStopSignals();
     if (!join.write(video, soundtrack.get(), error) || !video.keep(error)) {
         video.remove();
@@ -121,7 +133,7 @@ int joinCommand(const RenderOptions& options, const char* soundtrackFile)
     }
     say("joined " + std::to_string(join.segmentCount()) + " segments of " + options.segmentsDirectory + ": " +
             std::to_string(render.total) + " frames of " + std::to_string(render.width) + "x" +
-            std::to_string(render.height) + " at " + std::to_string(render.fps) + " fps",
+            std::to_string(render.height) + " at " + render.fps.shown() + " fps",
         0);
-    return say("wrote " + options.outputFile + (soundtrack ? " (H.264 and AAC)" : " (H.264, no sound)"), 0);
+    return say("wrote " + options.outputFile + " (" + formatContents(*format, soundtrack != nullptr) + ")", 0);
 }

@@ -75,7 +75,7 @@ void makeSegment(const Segment& segment)
     // The label agrees with itself (its frames are those of from, to and fps) unless its fps is
     // no fps at all; the stream may still play at another rate.
     label.to = 30.0 + double(totalFrames) / (segment.fps > 0 ? segment.fps : rate);
-    label.fps = segment.fps;
+    label.fps = FrameRate{segment.fps, 1};
     label.width = segment.width;
     label.height = segment.height;
     label.encoder = "libx264,preset:superfast,crf:18";  // what the ffmpeg command below encodes with
@@ -145,8 +145,17 @@ const JoinRow rows[] = {
     {"LabelFpsNotTheStreams", {s0, {1, 3, 64, 48, 10, 12}, s2}, -1, Damage::none,
      "tovrin-render: the segment segs/segment_0001_of_0003.mp4 plays at 12 fps, its label says 10 fps\n"},
     {"LabelFpsZero", {s0, {1, 3, 64, 48, 0, 10}, s2}, -1, Damage::none,
-     "tovrin-render: the segment segs/segment_0001_of_0003.mp4 has a broken label: fps=0 is not a whole number from 1 "
-     "to 1000\n"},
+     "tovrin-render: the segment segs/segment_0001_of_0003.mp4 has a broken label: fps=0 is not a rate from 1 "
+     "to 1000: a whole number, 29.97, 23.976, 59.94 or N/D\n"},
+    // The join copies the segments' H.264 packets: a format of another picture codec cannot take them.
+    {"IntoWebm", {s0, s1, s2}, -1, Damage::none,
+     "tovrin-render: --join copies the segments' H.264 video as it is, and a .webm holds VP9; join into .mp4 or "
+     ".mkv, or render the whole to .webm\n",
+     "out/video.webm"},
+    {"IntoMov", {s0, s1, s2}, -1, Damage::none,
+     "tovrin-render: --join copies the segments' H.264 video as it is, and a .mov holds ProRes 422 HQ; join into "
+     ".mp4 or .mkv, or render the whole to .mov\n",
+     "out/video.mov"},
     {"OutNamesAnInputSegment", {s0, s1, s2}, -1, Damage::none,
      "tovrin-render: --out segs/segment_0000_of_0003.mp4 names a segment of segs that the join reads; name "
      "another file\n",
