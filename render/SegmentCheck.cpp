@@ -122,7 +122,7 @@ bool checkSegmentFile(const std::string& path, SegmentContents& contents, std::s
         AVPacket* packet = av_packet_alloc();
         long long frames = 0;
         bool keyFirst = false;
-        long long firstDts = 0; // where the join starts reading again
+        long long& firstDts = contents.firstDts; // where the join starts reading again
         bool damaged = false;
         std::vector<long long> times; // presentation times, in the stream's time base
         while (packet != nullptr && (status = av_read_frame(file, packet)) >= 0) {

@@ -15,6 +15,7 @@ struct AVFormatContext;
 struct SegmentContents {
     SegmentLabel label;
     std::vector<unsigned char> codecSetup; // the H.264 stream's parameter sets (extradata)
+    long long firstDts = 0;                // decoding time of its first packet, in the stream's time base
     // The file, still open and back at its first packet, for the join to copy from.
     std::shared_ptr<AVFormatContext> file;
 };

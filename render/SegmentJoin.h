@@ -36,4 +36,5 @@ private:
     std::string folder;
     std::vector<std::string> paths;        // the segment files, in frame order
     std::vector<SegmentContents> segments; // what each holds, in the same order
+    long long decodeDelay = 0;             // the largest of the segments' B-frame delays, in frames
 };

@@ -191,6 +191,13 @@ for option in "${render_options[@]}"; do
   esac
 done
 
+# The segments are H.264 and the join copies their packets, so the video is an .mp4 or .mkv; a
+# .mov or .webm would be refused only by the join, after every segment had been rendered.
+case "${out:-flight.mp4}" in
+  *.mp4 | *.mkv) ;;
+  *) fail "--out $out: the join copies the segments' H.264 into .mp4 or .mkv only; render a .mov or .webm whole with tovrin-render" ;;
+esac
+
 # The renderer's own check of the options, flight and soundtrack, once here instead of failing in
 # every task; it says how many frames the render has.
 check_work=$(mktemp -d)

@@ -60,16 +60,18 @@ TEST_P(VideoFormatGLTest, TheNameSaysWhatTheFileHolds)
     EXPECT_EQ(probeValue(video, "nb_read_frames"), std::to_string(row.frames));
     const double length = row.frames * row.frameSeconds;
     // Matroska keeps no length per stream; MP4 and MOV do, to the frame.
-    if (probeValue(video, "duration") != "N/A")
+    if (probeValue(video, "duration") != "N/A") {
         EXPECT_NEAR(std::atof(probeValue(video, "duration").c_str()), length, 1e-3);
+    }
     // The whole ends with the picture, or within the sound's last frame (AAC 1024 samples, Opus 20 ms).
     const std::string container = render_test::probeContainer(row.out);
     EXPECT_NEAR(std::atof(probeValue(container, "duration").c_str()), length + 0.0125, 0.0125 + 1e-3) << container;
     EXPECT_EQ(probeValue(streams[1], "codec_name"), row.audioCodec);
     EXPECT_EQ(probeValue(streams[1], "sample_rate"), row.sampleRate);
-    if (*row.encoderNote != '\0')
+    if (*row.encoderNote != '\0') {
         EXPECT_NE(tovrin_test::readFile(row.out).find(row.encoderNote), std::string::npos)
             << row.out << " does not hold " << row.encoderNote;
+    }
 }
 
 const double ntsc = 1001.0 / 30000.0;
