@@ -1,10 +1,9 @@
 // tovrin-render's video formats end to end: each ending gives the codecs, pixel format, rate and
 // length it promises (ffprobe), at whole and at NTSC rates; --crf and --bitrate reach the
 // encoder; 16-bit PNG frames hold the program's picture; segments at 29.97 join into one video.
+#include "ProgramFrames.h"
 #include "RenderRun.h"
 
-#include "app/SteppedReplay.h"
-#include "support/GLTestContext.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -113,14 +112,7 @@ TEST(DeepFramesGLTest, SixteenBitPngHoldsTheProgramsFrame)
     EXPECT_EQ(int(png[25]), 2) << "colour type (RGB)";
     const std::vector<unsigned short> deep = render_test::decodeFirstFrame16("frames/frame_000000.png", 64, 48);
 
-    ReplaySettings settings;
-    settings.width = 64;
-    settings.height = 48;
-    settings.videoProjection = true;
-    SteppedReplay replay(settings);
-    tovrin_test::collectGLErrorsOnCurrentContext();
-    const std::vector<unsigned char> programFrame = replay.drawAndReadFrameAt(30.0);
-    tovrin_test::expectNoGLErrors();
+    const std::vector<unsigned char> programFrame = render_test::programFrames(64, 48, {30.0})[0];
     ASSERT_EQ(deep.size(), programFrame.size());
     size_t differing = 0;
     for (size_t i = 0; i < deep.size(); ++i)
