@@ -24,4 +24,4 @@ struct BenchOptions {
 // Parses argv; on a bad option writes the reason to `error` and returns false.
 bool parseBenchOptions(int argc, char** argv, BenchOptions& options, std::string& error);
 // The usage text printed by --help and after a bad option.
-const char* benchUsage();
+std::string benchUsage();

@@ -112,11 +112,11 @@ int main(int argc, char** argv)
     BenchOptions options;
     std::string optionError;
     if (!parseBenchOptions(argc, argv, options, optionError)) {
-        std::fprintf(stderr, "tovrin-bench: %s\n%s", optionError.c_str(), benchUsage());
+        std::fprintf(stderr, "tovrin-bench: %s\n%s", optionError.c_str(), benchUsage().c_str());
         return 2;
     }
     if (options.help) {
-        std::printf("%s", benchUsage());
+        std::printf("%s", benchUsage().c_str());
         return 0;
     }
     const std::string standInDirectory = options.outputDirectory + "/one-colour-shaders";

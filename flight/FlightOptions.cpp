@@ -1,10 +1,11 @@
-// FlightOptions: options with a value take it as the next word; numbers by foundation/NumberText.
+// FlightOptions: the options as one table (commandline/CommandLine); numbers by foundation/NumberText.
 #include "FlightOptions.h"
 
+#include "commandline/CommandLine.h"
 #include "foundation/NumberText.h"
 
-#include <cmath>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -23,107 +24,117 @@ bool sameFile(const std::string& a, const std::string& b)
     return !error && first == second;
 }
 
+// Takes a value that must not be empty.
+std::function<void(const std::string&)> text(const std::string& option, std::string& target)
+{
+    return [option, &target](const std::string& value) {
+        if (value.empty())
+            throw OptionProblem(option + " needs a value");
+        target = value;
+    };
+}
+
+// A whole number from `low` to `high` of `what` ("samples per second").
+std::function<void(const std::string&)> whole(const std::string& option, long long low, long long high,
+                                              const std::string& what, int& target)
+{
+    return [=, &target](const std::string& value) {
+        long long number = 0;
+        if (!parseWholeNumber(value, low, high, number))
+            throw OptionProblem(option + " needs a whole number of " + what + " from " + std::to_string(low) + " to " +
+                                std::to_string(high) + ", not " + value);
+        target = static_cast<int>(number);
+    };
+}
+
+// The map or the profile: a file whose name says PNG, SVG or PDF.
+std::function<void(const std::string&)> drawing(const std::string& option, std::string& file, DrawingFormat& format)
+{
+    return [option, &file, &format](const std::string& value) {
+        if (value.empty())
+            throw OptionProblem(option + " needs a value");
+        if (!drawingFormatOf(value, format))
+            throw OptionProblem(option + " " + value + ": the " + option.substr(2) + " can be written as .png, .svg or .pdf");
+        file = value;
+    };
+}
+
+// A number above 0 and at most `most` (--tolerance, --view-tolerance).
+std::function<void(const std::string&)> tolerance(const std::string& option, int most, double& target)
+{
+    return [option, most, &target](const std::string& value) {
+        double number = 0.0;
+        if (!parseNumber(value, number) || number <= 0.0 || number > most)
+            throw OptionProblem(option + " needs a number above 0 and at most " + std::to_string(most) + ", not " + value);
+        target = number;
+    };
+}
+
+// Every option of tovrin-flight, for the parsing and for the help alike.
+void describe(CommandLine& line, FlightOptions& options)
+{
+    line.positional("KEYS", [&options](const std::string& file) {
+        if (!options.keyFile.empty())
+            throw OptionProblem("one key file only (" + options.keyFile + " and " + file + ")");
+        options.keyFile = file;
+    });
+    line.value("--out", "FILE", "the flight (default flight.txt)", text("--out", options.outputFile));
+    line.value("--rate", "N", "samples per second (default 100)",
+               whole("--rate", 1, 1000, "samples per second", options.rate));
+    line.flag("--constant-speed", "re-time the flight so the eye moves at one speed",
+              [&options] { options.constantSpeed = true; });
+    line.value("--map", "FILE", "also draw the flight over the island, from above (.png, .svg or .pdf)",
+               drawing("--map", options.mapFile, options.mapFormat));
+    line.value("--profile", "FILE", "also chart the speed and the height above ground over time (.png, .svg or .pdf)",
+               drawing("--profile", options.profileFile, options.profileFormat));
+    line.value("--map-size", "PIXELS", "the map's longer side (default 800)",
+               whole("--map-size", 100, 8192, "pixels", options.mapSize));
+    line.value("--smooth", "RECORDING",
+               "fit a smooth flight to a recording (camera_recorded.txt) instead of reading keys",
+               text("--smooth", options.recording));
+    line.value("--tolerance", "UNITS", "with --smooth: how far the flight may pass a recorded eye (default 0.2)",
+               tolerance("--tolerance", 10, options.tolerance));
+    line.value("--view-tolerance", "DEGREES",
+               "with --smooth: how far its view may turn from the recorded one (default 2)",
+               tolerance("--view-tolerance", 45, options.viewTolerance));
+    line.value("--thin", "SECONDS", "with --smooth: fit only poses at least this far apart (default 0: all)",
+               [&options](const std::string& value) {
+                   double number = 0.0;
+                   if (!parseNumber(value, number) || number < 0.0 || number > 60.0)
+                       throw OptionProblem("--thin needs seconds from 0 to 60, not " + value);
+                   options.thinningGap = number;
+               });
+    line.value("--height-map", "FILE", "the island's height map (default textures/level1.png)",
+               text("--height-map", options.heightMap));
+}
+
 } // namespace
 
-const char* flightUsage()
+std::string flightUsage()
 {
+    FlightOptions options;
+    CommandLine line("tovrin-flight");
+    describe(line, options);
     return "usage: tovrin-flight [options] KEYS\n"
            "       tovrin-flight [options] --smooth RECORDING\n"
            "Writes a smooth flight in camera.txt's format through key poses (or through a recorded flight).\n"
            "KEYS: one key pose a line, '#' starts a comment:\n"
            "  TIME X Y Z at TX TY TZ        eye at X Y Z looking at the point TX TY TZ\n"
            "  TIME X Y Z yaw YAW PITCH      eye at X Y Z with the camera's yaw and pitch (degrees)\n"
-           "  --out FILE          the flight (default flight.txt)\n"
-           "  --rate N            samples per second (default 100)\n"
-           "  --constant-speed    re-time the flight so the eye moves at one speed\n"
            "  Either may end in: hold SECONDS (stay at the pose; later keys come that much later),\n"
            "  and ease in|out|both or linear (how the stretch to the next key is flown)\n"
-           "  --map FILE          also draw the flight over the island, from above (.png, .svg or .pdf)\n"
-           "  --profile FILE      also chart the speed and the height above ground over time (.png, .svg or .pdf)\n"
-           "  --map-size PIXELS   the map's longer side (default 800)\n"
-           "  --smooth RECORDING  fit a smooth flight to a recording (camera_recorded.txt) instead of reading keys\n"
-           "  --tolerance UNITS   with --smooth: how far the flight may pass a recorded eye (default 0.2)\n"
-           "  --view-tolerance DEGREES  with --smooth: how far its view may turn from the recorded one (default 2)\n"
-           "  --thin SECONDS      with --smooth: fit only poses at least this far apart (default 0: all)\n"
-           "  --height-map FILE   the island's height map (default textures/level1.png)\n"
-           "Run it in the run directory; then: tovrin-render --flight FILE\n";
+           "Options (--opt VALUE or --opt=VALUE; -- ends them):\n" +
+           line.optionLines(22) + "Run it in the run directory; then: tovrin-render --flight FILE\n";
 }
 
 bool parseFlightOptions(int argc, char** argv, FlightOptions& options, std::string& error)
 {
-    for (int k = 1; k < argc; ++k) {
-        const std::string option = argv[k];
-        if (option == "--help" || option == "-h") {
-            options.help = true;
-            return true;
-        }
-        if (option == "--constant-speed") {
-            options.constantSpeed = true;
-            continue;
-        }
-        const bool takesValue = option == "--out" || option == "--rate" || option == "--map" || option == "--smooth" ||
-                                option == "--thin" || option == "--height-map" || option == "--map-size" ||
-                                option == "--profile" || option == "--tolerance" || option == "--view-tolerance";
-        if (!takesValue) {
-            if (option.size() > 1 && option[0] == '-') {
-                error = "unknown option " + option;
-                return false;
-            }
-            if (!options.keyFile.empty()) {
-                error = "one key file only (" + options.keyFile + " and " + option + ")";
-                return false;
-            }
-            options.keyFile = option;
-            continue;
-        }
-        if (k + 1 >= argc || argv[k + 1][0] == '\0') {
-            error = option + " needs a value";
-            return false;
-        }
-        const std::string value = argv[++k];
-        double number = 0.0;
-        long long whole = 0;
-        if (option == "--out")
-            options.outputFile = value;
-        else if (option == "--map" || option == "--profile") {
-            DrawingFormat& format = option == "--map" ? options.mapFormat : options.profileFormat;
-            if (!drawingFormatOf(value, format)) {
-                error = option + " " + value + ": the " + option.substr(2) + " can be written as .png, .svg or .pdf";
-                return false;
-            }
-            (option == "--map" ? options.mapFile : options.profileFile) = value;
-        }
-        else if (option == "--smooth")
-            options.recording = value;
-        else if (option == "--height-map")
-            options.heightMap = value;
-        else if (option == "--rate") {
-            if (!parseWholeNumber(value, 1, 1000, whole)) {
-                error = "--rate needs a whole number of samples per second from 1 to 1000, not " + value;
-                return false;
-            }
-            options.rate = static_cast<int>(whole);
-        } else if (option == "--map-size") {
-            if (!parseWholeNumber(value, 100, 8192, whole)) {
-                error = "--map-size needs a whole number of pixels from 100 to 8192, not " + value;
-                return false;
-            }
-            options.mapSize = static_cast<int>(whole);
-        } else if (option == "--thin") {
-            if (!parseNumber(value, number) || number < 0.0 || number > 60.0) {
-                error = "--thin needs seconds from 0 to 60, not " + value;
-                return false;
-            }
-            options.thinningGap = number;
-        } else if (option == "--tolerance" || option == "--view-tolerance") {
-            const double most = option == "--tolerance" ? 10.0 : 45.0;
-            if (!parseNumber(value, number) || number <= 0.0 || number > most) {
-                error = option + " needs a number above 0 and at most " + std::to_string(int(most)) + ", not " + value;
-                return false;
-            }
-            (option == "--tolerance" ? options.tolerance : options.viewTolerance) = number;
-        }
-    }
+    CommandLine line("tovrin-flight");
+    describe(line, options);
+    if (!line.parse(argc, argv, options.help, error))
+        return false;
+    if (options.help)
+        return true;
     if (options.keyFile.empty() == options.recording.empty()) {
         error = options.keyFile.empty() ? "no key file given" : "a key file and --smooth exclude each other";
         return false;

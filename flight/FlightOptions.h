@@ -25,4 +25,4 @@ struct FlightOptions {
 // Parses argv; on a bad option writes the reason to `error` and returns false.
 bool parseFlightOptions(int argc, char** argv, FlightOptions& options, std::string& error);
 // The usage text printed by --help and after a bad option.
-const char* flightUsage();
+std::string flightUsage();

@@ -236,15 +236,8 @@ bool readKeyFile(const std::string& path, std::vector<FlightKey>& keys, std::str
 bool readRecording(const std::string& path, std::vector<FlightKey>& keys, std::string& error)
 {
     FlightRead flight;
-    std::string reason;
-    if (!readFlightFile(path, flight, reason)) {
-        error = path + ": cannot read: " + reason;
+    if (!readGoodFlightFile(path, flight, error))
         return false;
-    }
-    if (flight.badLine != 0) {
-        error = path + ":" + std::to_string(flight.badLine) + ": " + flight.problem;
-        return false;
-    }
     keys.clear();
     for (size_t k = 0; k < flight.samples.size(); ++k) {
         const FlightSample& sample = flight.samples[k];

@@ -77,7 +77,7 @@ int main(int argc, char** argv)
         return badInput;
     }
     if (options.help) {
-        std::fputs(flightUsage(), stdout);
+        std::fputs(flightUsage().c_str(), stdout);
         return 0;
     }
 

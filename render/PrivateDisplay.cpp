@@ -5,6 +5,8 @@
 
 #include "StopRequest.h"
 
+#include "foundation/NumberText.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -134,6 +136,28 @@ std::string readDisplayNumber(int from, bool& gone)
     return number.find('\n') == std::string::npos ? std::string() : number.substr(0, number.find('\n'));
 }
 
+// The Xvfb command line: the screen scripts/xvfb.sh starts (WIDTHxHEIGHTxDEPTH, which the build
+// reads from there), grown to hold the window, then the rest of xvfb.sh's command line word for
+// word; false with the reason when the build's copy of that screen is not a screen.
+bool xvfbCommandLine(int width, int height, int displayFd, std::vector<std::string>& words, std::string& error)
+{
+    const std::string screen = TOVRIN_XVFB_SCREEN;
+    const size_t depthAt = screen.rfind('x');
+    long long leastWidth = 0, leastHeight = 0, depth = 0;
+    if (depthAt == std::string::npos || !parseSize(screen.substr(0, depthAt), 1, 32767, leastWidth, leastHeight) ||
+        !parseWholeNumber(screen.substr(depthAt + 1), 1, 32, depth)) {
+        error = "cannot start Xvfb: its screen " + quotedText(screen) + " from scripts/xvfb.sh is not WIDTHxHEIGHTxDEPTH";
+        return false;
+    }
+    const std::string grown = std::to_string(std::max<long long>(width, leastWidth)) + "x" +
+                              std::to_string(std::max<long long>(height, leastHeight)) + "x" + std::to_string(depth);
+    words = {"Xvfb", "-displayfd", std::to_string(displayFd), "-screen", "0", grown};
+    std::istringstream common(TOVRIN_XVFB_ARGUMENTS);
+    for (std::string word; common >> word;)
+        words.push_back(word);
+    return true;
+}
+
 } // namespace
 
 bool PrivateDisplay::start(int width, int height, std::string& error)
@@ -146,15 +170,12 @@ bool PrivateDisplay::start(int width, int height, std::string& error)
         return false;
     }
     const int said = fileno(saidFile.get());
-    // At least the screen xvfb.sh starts (the build reads its size from there), and room for the
-    // window; the rest of the command line is xvfb.sh's, word for word.
-    const std::string screen = std::to_string(std::max(width, TOVRIN_XVFB_WIDTH)) + "x" +
-                               std::to_string(std::max(height, TOVRIN_XVFB_HEIGHT)) + "x" +
-                               std::to_string(TOVRIN_XVFB_DEPTH);
-    std::vector<std::string> words{"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", screen};
-    std::istringstream common(TOVRIN_XVFB_ARGUMENTS);
-    for (std::string word; common >> word;)
-        words.push_back(word);
+    std::vector<std::string> words;
+    if (!xvfbCommandLine(width, height, pipeEnds[1], words, error)) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return false;
+    }
     const pid_t renderer = getpid();
     server = fork();
     if (server == 0)

@@ -1,6 +1,7 @@
 // tovrin-render's options: parsing (whole numbers, sizes, seconds), the flight range, the usage.
 #include "RenderOptions.h"
 
+#include "commandline/CommandLine.h"
 #include "foundation/FlightFile.h"
 #include "foundation/NumberText.h"
 
@@ -8,7 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+
 namespace {
 
 // The bit rates --bitrate takes: 10 kbit/s to 1000 Mbit/s.
@@ -99,7 +102,7 @@ bool parseBitrate(const std::string& text, long long& bits)
 }
 
 // Checks --crf and --bitrate against the video they would set: one of them, a video to set, and
-// an encoder that has the setting (a segment is H.264, as its .mp4 name says).
+// an encoder that has the setting (a segment's is that of the --out it is joined into).
 bool checkQuality(const RenderOptions& options, std::string& error)
 {
     const VideoQuality& quality = options.quality;
@@ -118,15 +121,146 @@ bool checkQuality(const RenderOptions& options, std::string& error)
         return false;
     }
     std::string unknown;
-    const VideoFormat* format = videoFormatOf(options.segmentIndex >= 0 ? "segment.mp4" : options.outputFile, unknown);
+    const VideoFormat* format = videoFormatOf(options.outputFile, unknown);
     // A name of no format is refused with the list of endings once its file has been checked.
     return format == nullptr || formatTakesQuality(*format, quality, error);
 }
 
+// What the options say beyond the fields of RenderOptions, for the checks of the whole line.
+struct Given {
+    bool output = false;          // --out was given
+    std::string storyboardOption; // --every or --keys, which mean nothing without --storyboard
+    bool framesDepth = false;     // --frames-depth was given
+};
+
+// Seconds of flight time (--from, --to); `given` (when there is one) notes that it was given.
+std::function<void(const std::string&)> flightTime(const std::string& option, double& target, bool* given)
+{
+    return [option, &target, given](const std::string& value) {
+        double number = 0.0;
+        if (!parseNumber(value, number))
+            throw OptionProblem(option + " needs a number of seconds, not " + value);
+        target = number;
+        if (given != nullptr)
+            *given = true;
+    };
+}
+
+// Every option of tovrin-render, for the parsing and for the help alike.
+void describe(CommandLine& line, RenderOptions& options, Given& given)
+{
+    line.value("--flight", "FILE", "flight in camera.txt's format (default camera.txt)",
+               [&options](const std::string& value) { options.flightFile = value; });
+    line.value("--out", "FILE",
+               "the video (default flight.mp4; with --frames-dir only when given); its ending\n"
+               "says what it holds: .mp4 and .mkv H.264 and AAC, .mov ProRes 422 HQ and PCM\n"
+               "(for editing), .webm VP9 and Opus (for browsers)",
+               [&options, &given](const std::string& value) {
+                   options.outputFile = value;
+                   given.output = true;
+               });
+    for (const char* name : {"--crf", "--quality"})
+        line.value(name, "N",
+                   std::string(name) == "--crf"
+                       ? "the picture's quality number, 0 the best (alias --quality): H.264 0 to 51\n"
+                         "(default 18), VP9 0 to 63 (default 31); ProRes has none"
+                       : "the same as --crf",
+                   [&options, name](const std::string& value) {
+                       long long whole = 0;
+                       if (!parseWhole(value, 0, 1000, whole))
+                           throw OptionProblem(std::string(name) + " needs a whole number, 0 the best quality, not " +
+                                               value);
+                       options.quality.crf = int(whole);
+                       options.quality.option = name;
+                   });
+    line.value("--bitrate", "RATE", "instead of --crf, bits a second the picture aims at: 8M, 2500k (not ProRes)",
+               [&options](const std::string& value) {
+                   if (!parseBitrate(value, options.quality.bitrate))
+                       throw OptionProblem("--bitrate needs bits a second from 10k to 1000M (8M, 2500k, 800000), not " +
+                                           value);
+                   options.quality.option = "--bitrate";
+               });
+    line.value("--frames-dir", "DIR", "also write every frame as DIR/frame_000000.png, ...",
+               [&options](const std::string& value) { options.framesDirectory = value; });
+    line.value("--frames-depth", "8|16", "bits a channel of those PNG frames (default 8)",
+               [&options, &given](const std::string& value) {
+                   long long whole = 0;
+                   if (!parseWhole(value, 8, 16, whole) || (whole != 8 && whole != 16))
+                       throw OptionProblem("--frames-depth needs 8 or 16 bits a channel, not " + value);
+                   options.framesDepth = int(whole);
+                   given.framesDepth = true;
+               });
+    line.value("--passes", "DIR",
+               "also write every render target of every frame as DIR/TARGET_000000.png\n"
+               "(final, shadow-map, scene-colour, scene-depth, refraction, reflection,\n"
+               "bloom-vertical, bloom-horizontal, bloom; distances and depth as grey)",
+               [&options](const std::string& value) { options.passesDirectory = value; });
+    line.value("--fps", "RATE",
+               "frames per second of flight (default 30): a whole number, 29.97, 23.976,\n"
+               "59.94 (30000/1001, ...) or N/D",
+               [&options](const std::string& value) {
+                   if (!parseFrameRate(value, options.fps))
+                       throw OptionProblem("--fps needs frames per second " + frameRateRule() + ", not " + value);
+               });
+    line.value("--from", "SECONDS", "flight time of the first frame (default 0)",
+               flightTime("--from", options.from, nullptr));
+    line.value("--to", "SECONDS", "flight time where the video ends (default: the end of the flight)",
+               flightTime("--to", options.to, &options.toGiven));
+    line.value("--size", "WxH", "video, window and render-target size, even numbers (default 1024x768)",
+               [&options](const std::string& value) {
+                   std::string error;
+                   if (!parseSizeOption(value, options, error))
+                       throw OptionProblem(error);
+                   options.sizeGiven = true;
+               });
+    line.flag("--no-audio", "no soundtrack (default: sounds/jungleNoise.mp3, looped)", [&options] { options.audio = false; });
+    line.flag("--stop-at-bad-line", "render a flight only up to its first bad line (default: refuse it)",
+              [&options] { options.stopAtBadLine = true; });
+    line.flag("--dry-run", "check the options, flight and soundtrack, print the frame count, draw nothing",
+              [&options] { options.dryRun = true; });
+    line.value("--segment", "K/N",
+               "render only segment K (from 0) of N, video only, into the segments folder, in\n"
+               "the codec of the --out it is to be joined into; auto/N takes K from\n"
+               "SLURM_ARRAY_TASK_ID; a finished one is not rendered again",
+               [&options](const std::string& value) {
+                   std::string error;
+                   if (!parseSegment(value, options, error))
+                       throw OptionProblem(error);
+               });
+    line.value("--segments-dir", "DIR", "the segments folder (default segments)",
+               [&options](const std::string& value) { options.segmentsDirectory = value; });
+    line.value("--join", "DIR", "join the segments in DIR into --out, adding the soundtrack",
+               [&options](const std::string& value) {
+                   options.segmentsDirectory = value;
+                   options.joinAsked = true;
+               });
+    line.value("--storyboard", "FILE.png",
+               "instead of a video, one sheet of small frames (--size, default 256x192)\n"
+               "from --from to --to, each with its time under it",
+               [&options](const std::string& value) { options.storyboardFile = value; });
+    line.value("--every", "SECONDS", "with --storyboard: seconds of flight between its frames (default 5)",
+               [&options, &given](const std::string& value) {
+                   double number = 0.0;
+                   if (!parseNumber(value, number) || number <= 0.0)
+                       throw OptionProblem("--every needs a number of seconds above 0, not " + value);
+                   options.every = number;
+                   given.storyboardOption = "--every";
+               });
+    line.value("--keys", "FILE", "with --storyboard: number the keys of this key file under the frames they fall on",
+               [&options, &given](const std::string& value) {
+                   options.keysFile = value;
+                   given.storyboardOption = "--keys";
+               });
+}
+
 } // namespace
 
-const char* renderUsage()
+std::string renderUsage()
 {
+    RenderOptions options;
+    Given given;
+    CommandLine line("tovrin-render");
+    describe(line, options, given);
     return "usage: tovrin-render [--flight FILE] [--out FILE] [--frames-dir DIR [--frames-depth 8|16]]\n"
            "                     [--fps RATE] [--crf N | --bitrate RATE]\n"
            "                     [--from SECONDS] [--to SECONDS] [--size WxH] [--no-audio]\n"
@@ -134,139 +268,24 @@ const char* renderUsage()
            "                     [--segment K/N [--segments-dir DIR]] [--join DIR]\n"
            "                     [--storyboard FILE.png [--every SECONDS] [--keys FILE]]\n"
            "Renders a flight to a video, frame by frame on a held clock (run it in the run directory).\n"
-           "  --flight FILE     flight in camera.txt's format (default camera.txt)\n"
-           "  --out FILE        the video (default flight.mp4; with --frames-dir only when given); its ending\n"
-           "                    says what it holds: .mp4 and .mkv H.264 and AAC, .mov ProRes 422 HQ and PCM\n"
-           "                    (for editing), .webm VP9 and Opus (for browsers)\n"
-           "  --crf N           the picture's quality number, 0 the best (alias --quality): H.264 0 to 51\n"
-           "                    (default 18), VP9 0 to 63 (default 31); ProRes has none\n"
-           "  --bitrate RATE    instead of --crf, bits a second the picture aims at: 8M, 2500k (not ProRes)\n"
-           "  --frames-dir DIR  also write every frame as DIR/frame_000000.png, ...\n"
-           "  --frames-depth 8|16  bits a channel of those PNG frames (default 8)\n"
-           "  --passes DIR      also write every render target of every frame as DIR/TARGET_000000.png\n"
-           "                    (final, shadow-map, scene-colour, scene-depth, refraction, reflection,\n"
-           "                    bloom-vertical, bloom-horizontal, bloom; distances and depth as grey)\n"
-           "  --fps RATE        frames per second of flight (default 30): a whole number, 29.97, 23.976,\n"
-           "                    59.94 (30000/1001, ...) or N/D\n"
-           "  --from SECONDS    flight time of the first frame (default 0)\n"
-           "  --to SECONDS      flight time where the video ends (default: the end of the flight)\n"
-           "  --size WxH        video, window and render-target size, even numbers (default 1024x768)\n"
-           "  --no-audio        no soundtrack (default: sounds/jungleNoise.mp3, looped)\n"
-           "  --stop-at-bad-line  render a flight only up to its first bad line (default: refuse it)\n"
-           "  --dry-run         check the options, flight and soundtrack, print the frame count, draw nothing\n"
-           "  --segment K/N     render only segment K (from 0) of N, video only, into the segments folder;\n"
-           "                    auto/N takes K from SLURM_ARRAY_TASK_ID; a finished one is not rendered again\n"
-           "  --segments-dir DIR  the segments folder (default segments)\n"
-           "  --join DIR        join the segments in DIR into --out, adding the soundtrack\n"
-           "  --storyboard FILE.png  instead of a video, one sheet of small frames (--size, default 256x192)\n"
-           "                    every --every SECONDS (default 5) from --from to --to, each with its time under it\n"
-           "  --keys FILE       with --storyboard: number the keys of this key file under the frames they fall on\n"
-           "Without a display it starts a private Xvfb of its own.\n";
+           "Options (--opt VALUE or --opt=VALUE):\n" +
+           line.optionLines(20) + "Without a display it starts a private Xvfb of its own. A stopped render goes on from its first\n"
+           "missing frame when the same command is run again (the video's finished pieces wait in .NAME.parts\n"
+           "beside it, the frames in their folder).\n";
 }
 
 bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error)
 {
-    bool outputGiven = false;
-    std::string storyboardOption;  // --every or --keys, which mean nothing without --storyboard
-    bool framesDepthGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "--help" || option == "-h") {
-            options.help = true;
-            return true;
-        }
-        if (option == "--no-audio") {
-            options.audio = false;
-            continue;
-        }
-        if (option == "--dry-run") {
-            options.dryRun = true;
-            continue;
-        }
-        if (option == "--stop-at-bad-line") {
-            options.stopAtBadLine = true;
-            continue;
-        }
-        if (option != "--flight" && option != "--out" && option != "--frames-dir" && option != "--fps" &&
-            option != "--from" && option != "--to" && option != "--size" && option != "--segment" &&
-            option != "--segments-dir" && option != "--join" && option != "--storyboard" && option != "--every" &&
-            option != "--keys" && option != "--passes" && option != "--crf" && option != "--quality" &&
-            option != "--bitrate" && option != "--frames-depth") {
-            error = "unknown option " + option;
-            return false;
-        }
-        if (i + 1 >= argc) {
-            error = option + " needs a value";
-            return false;
-        }
-        const std::string value = argv[++i];
-        long long whole = 0;
-        double number = 0.0;
-        if (option == "--flight") {
-            options.flightFile = value;
-        } else if (option == "--out") {
-            options.outputFile = value;
-            outputGiven = true;
-        } else if (option == "--frames-dir") {
-            options.framesDirectory = value;
-        } else if (option == "--passes") {
-            options.passesDirectory = value;
-        } else if (option == "--fps") {
-            if (!parseFrameRate(value, options.fps)) {
-                error = "--fps needs frames per second " + frameRateRule() + ", not " + value;
-                return false;
-            }
-        } else if (option == "--crf" || option == "--quality") {
-            if (!parseWhole(value, 0, 1000, whole)) {
-                error = option + " needs a whole number, 0 the best quality, not " + value;
-                return false;
-            }
-            options.quality.crf = int(whole);
-            options.quality.option = option;
-        } else if (option == "--bitrate") {
-            if (!parseBitrate(value, options.quality.bitrate)) {
-                error = "--bitrate needs bits a second from 10k to 1000M (8M, 2500k, 800000), not " + value;
-                return false;
-            }
-            options.quality.option = option;
-        } else if (option == "--frames-depth") {
-            if (!parseWhole(value, 8, 16, whole) || (whole != 8 && whole != 16)) {
-                error = "--frames-depth needs 8 or 16 bits a channel, not " + value;
-                return false;
-            }
-            options.framesDepth = int(whole);
-            framesDepthGiven = true;
-        } else if (option == "--size") {
-            if (!parseSizeOption(value, options, error))
-                return false;
-            options.sizeGiven = true;
-        } else if (option == "--storyboard") {
-            options.storyboardFile = value;
-        } else if (option == "--keys") {
-            options.keysFile = value;
-            storyboardOption = option;
-        } else if (option == "--every") {
-            storyboardOption = option;
-            if (!parseNumber(value, number) || number <= 0.0) {
-                error = "--every needs a number of seconds above 0, not " + value;
-                return false;
-            }
-            options.every = number;
-        } else if (option == "--segment") {
-            if (!parseSegment(value, options, error))
-                return false;
-        } else if (option == "--segments-dir" || option == "--join") {
-            options.segmentsDirectory = value;
-            options.joinAsked = options.joinAsked || option == "--join";
-        } else {
-            if (!parseNumber(value, number)) {
-                error = option + " needs a number of seconds, not " + value;
-                return false;
-            }
-            (option == "--from" ? options.from : options.to) = number;
-            options.toGiven = options.toGiven || option == "--to";
-        }
-    }
+    Given given;
+    CommandLine line("tovrin-render");
+    describe(line, options, given);
+    if (!line.parse(argc, argv, options.help, error))
+        return false;
+    if (options.help)
+        return true;
+    const bool outputGiven = given.output;
+    const std::string& storyboardOption = given.storyboardOption;
+    const bool framesDepthGiven = given.framesDepth;
     if ((options.segmentIndex >= 0 || options.joinAsked) && !options.passesDirectory.empty()) {
         error = "--passes draws the frames here; it goes with neither --segment nor --join";
         return false;
@@ -292,8 +311,9 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         error = storyboardOption + " goes with --storyboard";
         return false;
     }
-    if (options.segmentIndex >= 0 && (options.joinAsked || !options.framesDirectory.empty() || outputGiven)) {
-        error = "--segment writes its video into the segments folder; it goes with neither --out, --frames-dir nor --join";
+    // A segment's --out names the video the segments are joined into: its ending chooses their codec.
+    if (options.segmentIndex >= 0 && (options.joinAsked || !options.framesDirectory.empty())) {
+        error = "--segment writes its video into the segments folder; it goes with neither --frames-dir nor --join";
         return false;
     }
     if (options.joinAsked && !options.framesDirectory.empty()) {

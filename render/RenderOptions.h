@@ -55,8 +55,8 @@ const long long maxSide = 8192;
 // of flight (about 11 days of drawing on llvmpipe). Frames are counted in 64 bits.
 const long long maxVideoFrames = 1000000;
 
-// Parses argv; on a bad option writes the reason to `error` and returns false. --help ends the
-// parsing: what follows it is not looked at.
+// Parses argv; on a bad option writes the reason to `error` and returns false. --help (or -h)
+// anywhere before `--` asks for the usage alone: nothing else on the line is looked at.
 bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error);
 // Reads the flight file once (foundation/FlightFile: a regular file, one good sample per line),
 // checks --from and --to inside it and at most maxVideoFrames frames, keeps the samples and the
@@ -67,4 +67,4 @@ bool checkFlight(RenderOptions& options, std::string& error, std::string& notice
 // a range beyond 64 bits reads as the largest long long.
 long long videoFrameCount(const RenderOptions& options);
 // The usage text printed by --help (a bad option gets its one line only).
-const char* renderUsage();
+std::string renderUsage();

@@ -3,6 +3,7 @@
 
 #include "EncodedPackets.h"
 #include "StopRequest.h"
+#include "VideoFormat.h"
 #include "VideoOutput.h"
 
 #include "foundation/PartialFile.h"
@@ -65,12 +66,14 @@ bool SegmentJoin::collect(const std::string& directory, std::string& error)
 
 bool SegmentJoin::checkFit(std::string& error) const
 {
+    // Every segment passed its check, so its label names an encoder of the table.
     const SegmentLabel& first = segments.front().label;
     for (size_t i = 1; i < segments.size(); ++i) {
         const std::string difference = first.differenceTo(segments[i].label);
         if (!difference.empty() || segments[i].codecSetup != segments.front().codecSetup) {
+            const std::string codec = segmentFormatOf(first.encoder)->videoName;
             error = "the segments " + paths.front() + " and " + paths[i] + " are not of one render: " +
-                    (difference.empty() ? "different H.264 parameter sets" : difference);
+                    (difference.empty() ? "different " + codec + " parameter sets" : difference);
             return false;
         }
     }

@@ -2,6 +2,7 @@
 #include "SegmentLabel.h"
 
 #include "RenderOptions.h"
+#include "VideoFormat.h"
 
 #include "foundation/NumberText.h"
 
@@ -149,8 +150,11 @@ SegmentLabel labelSegment(const RenderOptions& options, int index, int count, co
 
 std::string SegmentLabel::fileName() const
 {
+    // The container that holds the labelled encoder's picture: its ending says which codec is inside.
+    const VideoFormat* format = segmentFormatOf(encoder);
     char name[48];
-    std::snprintf(name, sizeof name, "segment_%04d_of_%04d.mp4", index, count);
+    std::snprintf(name, sizeof name, "segment_%04d_of_%04d%s", index, count,
+                  format != nullptr ? format->extension : ".mp4");
     return name;
 }
 
@@ -217,11 +221,11 @@ bool parseSegmentLabel(const std::string& text, SegmentLabel& label, std::string
 
 bool isSegmentFileName(const std::string& name)
 {
-    // segment_DDDD_of_DDDD.mp4, digits only where the numbers go.
-    const std::string pattern = "segment_0000_of_0000.mp4";
-    if (name.size() != pattern.size())
+    // segment_DDDD_of_DDDD and the ending of a segment's container, digits only where the numbers go.
+    const std::string pattern = "segment_0000_of_0000";
+    if (name.size() <= pattern.size() || !isSegmentExtension(name.substr(pattern.size())))
         return false;
-    for (size_t i = 0; i < name.size(); ++i) {
+    for (size_t i = 0; i < pattern.size(); ++i) {
         const bool digit = name[i] >= '0' && name[i] <= '9';
         if (pattern[i] == '0' ? !digit : name[i] != pattern[i])
             return false;

@@ -24,9 +24,6 @@ extern "C" {
 
 namespace {
 
-// Segments are H.264 in MP4, as their names say; the join copies their packets as they are.
-const char* const segmentName = "segment.mp4";
-
 // Exit status of bad input found before writing, and of a write that failed.
 const int badInput = 2;
 const int joinFailed = 1;
@@ -60,10 +57,13 @@ bool namesASegment(const std::string& output, const std::string& folder)
 
 bool planSegment(RenderOptions& options, SegmentPlan& plan, std::string& error)
 {
-    std::string unknown;
+    // The segment's picture is the joined video's (--out, flight.mp4 unless given): its encoder
+    // and quality, so the join copies the packets into it as they are.
+    const VideoFormat* format = videoFormatOf(options.outputFile, error);
+    if (format == nullptr)
+        return false;
     const SegmentLabel label = labelSegment(options, options.segmentIndex, options.segmentCount,
-                                            VideoFile::encoderSettings(*videoFormatOf(segmentName, unknown), options.fps,
-                                                                       options.quality));
+                                            VideoFile::encoderSettings(*format, options.fps, options.quality));
     const std::string name = "--segment " + std::to_string(label.index) + "/" + std::to_string(label.count);
     if (label.first == label.end) {
         error = name + ": the render has " + std::to_string(label.total) +
@@ -117,11 +117,13 @@ int joinCommand(const RenderOptions& options, const char* soundtrackFile)
     const VideoFormat* format = nullptr;
     if (!video.create(options.outputFile, error) || (format = videoFormatOf(options.outputFile, error)) == nullptr)
         return say(error, badInput);
-    const VideoFormat& segmentFormat = *videoFormatOf(segmentName, error);
+    // A segment that passed its check names an encoder of the table.
+    const VideoFormat& segmentFormat = *segmentFormatOf(render.encoder);
     if (std::string(format->videoEncoder) != segmentFormat.videoEncoder)
         return say("--join copies the segments' " + std::string(segmentFormat.videoName) + " video as it is, and a " +
                        format->extension + " holds " + format->videoName + "; join into " +
-                       extensionsHolding(segmentFormat.videoEncoder) + ", or render the whole to " + format->extension,
+                       extensionsHolding(segmentFormat.videoEncoder) + ", or render the segments for a " +
+                       format->extension + " (--segment with --out NAME" + format->extension + ")",
                    badInput);
     catchStopSignals();
     if (!join.write(video, soundtrack.get(), error) || !video.keep(error)) {

@@ -58,6 +58,23 @@ std::string extensionsHolding(const std::string& videoEncoder)
     return endings;
 }
 
+const VideoFormat* segmentFormatOf(const std::string& encoderSettings)
+{
+    const std::string encoder = encoderSettings.substr(0, encoderSettings.find(','));
+    for (const VideoFormat& format : formats)
+        if (encoder == format.videoEncoder)
+            return &format;
+    return nullptr;
+}
+
+bool isSegmentExtension(const std::string& extension)
+{
+    for (const VideoFormat& format : formats)
+        if (extension == format.extension)
+            return segmentFormatOf(format.videoEncoder) == &format;
+    return false;
+}
+
 std::string formatContents(const VideoFormat& format, bool withSound)
 {
     return std::string(format.videoName) + (withSound ? std::string(" and ") + format.soundName : ", no sound");

@@ -36,5 +36,12 @@ const VideoFormat* videoFormatOf(const std::string& name, std::string& error);
 bool formatTakesQuality(const VideoFormat& format, const VideoQuality& quality, std::string& error);
 // The endings of the formats whose picture `videoEncoder` makes: ".mp4 or .mkv".
 std::string extensionsHolding(const std::string& videoEncoder);
+// The row segments of a render whose picture `encoderSettings` describe are written in (the label's
+// encoder word, "libx264,preset:..." or just the encoder's name): the first container of the table
+// that takes that picture as it is, .mp4 for H.264, .mov for ProRes, .webm for VP9; null for an
+// encoder of no row.
+const VideoFormat* segmentFormatOf(const std::string& encoderSettings);
+// Whether `extension` (".webm") is the ending of a segment's container, as segmentFormatOf gives them.
+bool isSegmentExtension(const std::string& extension);
 // What a file of `format` holds, for the lines that name it: "H.264 and AAC", "VP9, no sound".
 std::string formatContents(const VideoFormat& format, bool withSound);

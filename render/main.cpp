@@ -10,7 +10,9 @@
 #include "PrivateDisplay.h"
 #include "RenderOptions.h"
 #include "RenderLog.h"
+#include "RenderPieces.h"
 #include "RenderProgress.h"
+#include "SegmentLabel.h"
 #include "SegmentRun.h"
 #include "Soundtrack.h"
 #include "StopRequest.h"
@@ -28,9 +30,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -75,14 +79,20 @@ struct RenderTimes {
     WorkTime encoding;
 };
 
-// Draws frames first .. first + total - 1 of the flight, writes each into the frames folder and
-// the video (without `output`, none), until done or a stop signal; `done` counts the frames
-// drawn. False, with the line said, when a frame cannot be drawn or written.
-bool drawFrames(const RenderOptions& options, SteppedReplay& replay, VideoFile& video, const PartialFile* output,
-                long long first, long long total, RenderProgress& progress, RenderTimes& times, long long& done)
+// Where the video of a drawn frame goes (the segment's encoder or the render's pieces): the
+// picture and its frame number; false with the system's reason.
+typedef std::function<bool(const std::vector<unsigned char>& pixels, long long frame, std::string& error)> FrameEncoder;
+
+// Draws frames first .. first + count - 1 of the flight, writes each into the frames folder and
+// the video (without `output`, none), until done or a stop signal; `done` counts the frames drawn.
+// Messages number frame `first` as `shownFirst` of `total`. False, with the line said, when a
+// frame cannot be drawn or written.
+bool drawFrames(const RenderOptions& options, SteppedReplay& replay, const FrameEncoder& encode,
+                const PartialFile* output, long long first, long long count, long long shownFirst, long long total,
+                RenderProgress& progress, RenderTimes& times, long long& done)
 {
     std::string error;
-    for (done = 0; done < total && stopSignal() == 0; ++done) {
+    for (done = 0; done < count && stopSignal() == 0; ++done) {
         if (!replay.windowOpen()) {
             say("the window was closed after " + std::to_string(done) + " frames");
             return false;
@@ -90,25 +100,27 @@ bool drawFrames(const RenderOptions& options, SteppedReplay& replay, VideoFile& 
         times.drawing.begin();
         const std::vector<unsigned char>& pixels = replay.drawAndReadFrameAt(options.fps.timeOf(options.from, first + done));
         times.drawing.end();
-        const std::string frameFile = options.framesDirectory.empty() ? "" : framePath(options.framesDirectory, done);
+        const long long frame = first + done;
+        const long long shown = frame - first + shownFirst;
+        const std::string frameFile = options.framesDirectory.empty() ? "" : framePath(options.framesDirectory, frame);
         if (!frameFile.empty() &&
             !(options.framesDepth == 16
                   ? writeRgb16Png(frameFile, options.width, options.height, replay.deepPicture(), error)
                   : writeRgbPng(frameFile, options.width, options.height, pixels, error))) {
-            say(error + atFrame(done, total));
+            say(error + atFrame(shown, total));
             return false;
         }
         if (!options.passesDirectory.empty() &&
-            !writePassFiles(options.passesDirectory, done, pixels, options.width, options.height, error)) {
-            say(error + atFrame(done, total));
+            !writePassFiles(options.passesDirectory, frame, pixels, options.width, options.height, error)) {
+            say(error + atFrame(shown, total));
             return false;
         }
         if (output != nullptr) {
             times.encoding.begin();
-            const bool encoded = video.addFrame(pixels.data(), error);
+            const bool encoded = encode(pixels, frame, error);
             times.encoding.end();
             if (!encoded) {
-                say("cannot write " + output->target() + ": " + error + atFrame(done, total));
+                say("cannot write " + output->target() + ": " + error + atFrame(shown, total));
                 return false;
             }
         }
@@ -137,17 +149,18 @@ bool completeVideo(VideoFile& video, PartialFile& output, long long done, Render
 
 // The last lines: where the time went per frame (wall time, and CPU time, steadier on a shared
 // machine), and what was written.
-void sayWhatWasDone(const RenderOptions& options, long long total, double seconds, const RenderTimes& times,
-                    const PartialFile* output, bool withSound)
+void sayWhatWasDone(const RenderOptions& options, long long drawn, long long total, double seconds,
+                    const RenderTimes& times, const PartialFile* output, bool withSound)
 {
     std::string ignored;
+    const long long perFrame = drawn > 0 ? drawn : 1;
     char summary[320];
     std::snprintf(summary, sizeof summary,
                   "%lld frames of %dx%d in %.1f s, per frame: drawing %.2f s (CPU %.2f s), encoding %.3f s "
                   "(CPU %.3f s), encoding %.1f %% of drawing",
-                  total, options.width, options.height, seconds, times.drawing.wallSeconds / total,
-                  times.drawing.cpuSeconds / total, times.encoding.wallSeconds / total,
-                  times.encoding.cpuSeconds / total,
+                  drawn, options.width, options.height, seconds, times.drawing.wallSeconds / perFrame,
+                  times.drawing.cpuSeconds / perFrame, times.encoding.wallSeconds / perFrame,
+                  times.encoding.cpuSeconds / perFrame,
                   times.drawing.wallSeconds > 0.0 ? 100.0 * times.encoding.wallSeconds / times.drawing.wallSeconds : 0.0);
     say(summary);
     if (output != nullptr)
@@ -179,44 +192,100 @@ bool displayReady(PrivateDisplay& display, const RenderOptions& options, std::st
     return (currentDisplay != nullptr && *currentDisplay != '\0') || display.start(options.width, options.height, error);
 }
 
+// Joins the render's pieces into the video and renames it onto the asked name, then removes the
+// work folder; false with the line said.
+bool joinPieces(RenderPieces& pieces, PartialFile& output, Soundtrack* soundtrack, long long frames,
+                RenderTimes& times)
+{
+    std::string error;
+    times.encoding.begin();
+    const bool joined = pieces.join(output, soundtrack, error);
+    times.encoding.end();
+    if (!joined) {
+        say("cannot write " + output.target() + ": " + error + " (finishing after " + std::to_string(frames) +
+            " frames)");
+        return false;
+    }
+    if (!output.keep(error)) {
+        say(error);
+        return false;
+    }
+    pieces.removeFolder();
+    return true;
+}
+
+// After a stop: how far the render got, where its frames are kept and how to go on (nothing for
+// a render that keeps none, such as a segment's, or one whose render targets are drawn whole).
+void sayHowToGoOn(const RenderOptions& options, const RenderPieces* pieces, long long reached, long long total)
+{
+    std::string kept = pieces != nullptr ? pieces->folder() : "";
+    if (!options.framesDirectory.empty())
+        kept += (kept.empty() ? "" : " and ") + options.framesDirectory;
+    if (reached == 0 || kept.empty() || !options.passesDirectory.empty())
+        return;
+    say("stopped at frame " + std::to_string(reached) + " of " + std::to_string(total) + ", the frames before it kept in " +
+        kept + "; run the same command again to go on from there");
+}
+
 // The render itself, once every input has been checked; returns the exit status. `output` is
-// the video's names (null without a video), `video` its encoder. With a `segment` it draws only
-// the segment's frames and labels the file; frame numbers in messages count within it.
-int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundtrack, const SegmentPlan* segment)
+// the video's names (null without a video). With a `segment` it draws only the segment's frames
+// into a labelled file (frame numbers in messages count within it); else the video is made in
+// `pieces`, and the render draws from frame `start` on, the frames before it being kept.
+int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundtrack, const SegmentPlan* segment,
+           RenderPieces* pieces, long long start)
 {
     SteppedReplay replay(replaySettings(options));
 
     VideoFile video;
     std::string error;
-    if (segment != nullptr)
+    if (segment != nullptr) {
         video.describe(segment->label);
-    video.setQuality(options.quality);
-    if (output != nullptr &&
-        !video.open(*output, options.width, options.height, options.fps, soundtrack, error)) {
-        say(error);
-        return renderFailed;
+        video.setQuality(options.quality);
+        if (!video.open(*output, options.width, options.height, options.fps, soundtrack, error)) {
+            say(error);
+            return renderFailed;
+        }
     }
+    const FrameEncoder encode = [&](const std::vector<unsigned char>& pixels, long long frame, std::string& reason) {
+        return segment != nullptr ? video.addFrame(pixels.data(), reason) : pieces->add(pixels, frame, reason);
+    };
 
-    const long long first = segment != nullptr ? segment->first : 0;
-    const long long total = segment != nullptr ? segment->end - first : videoFrameCount(options);
-    RenderProgress progress(total, isatty(STDERR_FILENO) != 0);
+    const long long first = segment != nullptr ? segment->first : start;
+    const long long end = segment != nullptr ? segment->end : videoFrameCount(options);
+    const long long shownFirst = segment != nullptr ? 0 : start;
+    const long long total = segment != nullptr ? end - first : end;
+    RenderProgress progress(end - first, isatty(STDERR_FILENO) != 0);
     RenderTimes times;
     long long done = 0;
-    if (!drawFrames(options, replay, video, output, first, total, progress, times, done))
+    if (!drawFrames(options, replay, encode, output, first, end - first, shownFirst, total, progress, times, done))
         return renderFailed;
     progress.finish();
 
-    if (stopSignal() != 0)
-        return stopped(stopSignal(), " after " + std::to_string(done) + " of " + std::to_string(total) + " frames", output);
+    if (stopSignal() != 0) {
+        const int status = stopped(stopSignal(), " after " + std::to_string(shownFirst + done) + " of " +
+                                                     std::to_string(total) + " frames", output);
+        if (segment == nullptr)
+            sayHowToGoOn(options, pieces, first + done, total);
+        return status;
+    }
     // A file without a frame is no video, and an empty frames folder no success.
-    if (done == 0) {
+    if (first + done == 0) {
         say("no frame was drawn, so nothing was written" +
             (output != nullptr ? " (" + output->target() + " neither)" : std::string()));
         return renderFailed;
     }
-    if (output != nullptr && !completeVideo(video, *output, done, times))
+    if (segment != nullptr && !completeVideo(video, *output, done, times))
         return renderFailed;
-    sayWhatWasDone(options, total, progress.elapsedSeconds(), times, output, soundtrack != nullptr);
+    if (segment == nullptr && output != nullptr && !joinPieces(*pieces, *output, soundtrack, end, times)) {
+        if (stopSignal() == 0)
+            return renderFailed;
+        const int status = stopped(stopSignal(), " while joining the pieces", output);
+        sayHowToGoOn(options, pieces, end, total);
+        return status;
+    }
+    if (!options.framesDirectory.empty())
+        finishFramesDirectory(options.framesDirectory);
+    sayWhatWasDone(options, done, total, progress.elapsedSeconds(), times, output, soundtrack != nullptr);
     return EXIT_SUCCESS;
 }
 
@@ -304,7 +373,7 @@ int main(int argc, char** argv)
     }
     // Help needs nothing: no flight, no run directory.
     if (options.help) {
-        std::printf("%s", renderUsage());
+        std::printf("%s", renderUsage().c_str());
         return EXIT_SUCCESS;
     }
     // The join takes flight, range, size and fps from its segments.
@@ -369,6 +438,44 @@ int main(int argc, char** argv)
         }
     }
     catchStopSignals();
+    // A whole render's video is made in pieces in a work folder beside it; what that folder and the
+    // frames folder keep of an earlier run of this very render is not drawn again.
+    const SegmentPlan* segment = options.segmentIndex >= 0 ? &segmentPlan : nullptr;
+    const long long frameCount = videoFrameCount(options);
+    std::unique_ptr<RenderPieces> pieces;
+    long long start = 0;
+    bool foreign = false;
+    if (output && segment == nullptr) {
+        pieces.reset(new RenderPieces());
+        if (!pieces->open(options, options.outputFile, error, foreign)) {
+            if (stopSignal() != 0)
+                return stopped(stopSignal(), " while another render of " + options.outputFile + " ran", output.get());
+            say(error);
+            return foreign ? badInput : renderFailed;
+        }
+        start = pieces->resumeFrame();
+    }
+    if (!options.framesDirectory.empty()) {
+        long long next = 0;
+        // The label names the PNGs' depth: 16-bit frames do not go on from 8-bit ones.
+        const char* const pictures = options.framesDepth == 16 ? "png16" : "png";
+        if (!resumeFramesDirectory(options.framesDirectory, labelSegment(options, 0, 1, pictures).text(), frameCount, next,
+                                   error, foreign)) {
+            say(error);
+            return foreign ? badInput : renderFailed;
+        }
+        start = pieces ? std::min(start, next) : next;
+    }
+    // The render targets are written for every frame each time.
+    if (!options.passesDirectory.empty())
+        start = 0;
+    if (pieces) {
+        pieces->restartAt(start);
+        start = pieces->resumeFrame();
+    }
+    if (start > 0)
+        say("going on from frame " + std::to_string(start) + " of " + std::to_string(frameCount) +
+            ": the frames before it are kept from the run that stopped");
     // The program's log.txt in the run directory stays the program's; each render logs on its own.
     const std::string logName = claimRenderLog();
     if (logName != "render_log.txt")
@@ -383,9 +490,9 @@ int main(int argc, char** argv)
     }
     removeUnfinishedFilesIfTheDisplayIsLost(output ? notWritten(*output) : "");
 
-    const SegmentPlan* segment = options.segmentIndex >= 0 ? &segmentPlan : nullptr;
-    const int status =
-        guardedRender([&] { return render(options, output.get(), soundtrack.get(), segment); }, output.get(), renderFailed);
+    const int status = guardedRender(
+        [&] { return render(options, output.get(), soundtrack.get(), segment, pieces.get(), start); }, output.get(),
+        renderFailed);
     // The private display stops here; the scene nodes and registries go with the static objects.
     return status;
 }

@@ -47,14 +47,8 @@ std::vector<FlightSample> samplesFromText(const std::string& text)
 bool loadFlightFile(const std::string& path, StudioFlight& flight, std::string& error)
 {
     FlightRead read;
-    if (!readFlightFile(path, read, error)) {
-        error = path + ": cannot read: " + error;
+    if (!readGoodFlightFile(path, read, error))
         return false;
-    }
-    if (read.badLine != 0) {
-        error = path + ":" + std::to_string(read.badLine) + ": " + read.problem;
-        return false;
-    }
     if (read.samples.empty()) {
         error = path + ": holds no sample";
         return false;

@@ -1,8 +1,9 @@
-// StudioOptions: CLI11 reads the options; the usage text is made from the same table, with the
-// keys added below it.
+// StudioOptions: the options as one table (commandline/CommandLine); the usage text is made from
+// the same table, with the keys added below it.
 #include "StudioOptions.h"
 
-#include <CLI/CLI.hpp>
+#include "commandline/CommandLine.h"
+#include "foundation/NumberText.h"
 
 namespace {
 
@@ -23,54 +24,53 @@ Keys:
 The timeline at the bottom: a click or a drag moves to that time.
 )";
 
-void describe(CLI::App& app, StudioOptions& options, std::string& size)
+// Every option of tovrin-studio, for the parsing and for the help alike. Each value is given
+// once at most.
+void describe(CommandLine& line, StudioOptions& options)
 {
-    app.add_option("--flight", options.flightFile, "play a flight in camera.txt's format");
-    app.add_option("--keys", options.keyFile, "play the flight made from a key file (and append keys to it)");
-    app.add_option("--shaders", options.shaderFolder,
-                   "the shader folder to build from and watch (default: shaders; data/shaders works too)");
-    app.add_option("--preview", options.preview, "draw at 1/N of the picture size: 1, 2 or 4 (default: 4 at 1024x768)")
-        ->check(CLI::IsMember({1, 2, 4}));
-    app.add_option("--size", size, "the picture and window size, WIDTHxHEIGHT (default 1024x768)");
-    app.add_option("--at", options.start, "start at this flight time in seconds")->check(CLI::NonNegativeNumber);
-    app.add_flag("--paused", options.paused, "start paused");
-    app.set_help_flag("--help", "print this help and exit");
+    line.value("--flight", "FILE", "play a flight in camera.txt's format",
+               [&options](const std::string& value) { options.flightFile = value; }, Repeats::Refused);
+    line.value("--keys", "FILE", "play the flight made from a key file (and append keys to it)",
+               [&options](const std::string& value) { options.keyFile = value; }, Repeats::Refused);
+    line.value("--shaders", "DIR", "the shader folder to build from and watch (default: shaders; data/shaders works too)",
+               [&options](const std::string& value) { options.shaderFolder = value; }, Repeats::Refused);
+    line.value("--preview", "N", "draw at 1/N of the picture size: 1, 2 or 4 (default: 4 at 1024x768)",
+               [&options](const std::string& value) {
+                   long long divisor = 0;
+                   if (!parseWholeNumber(value, 1, 4, divisor) || divisor == 3)
+                       throw OptionProblem("--preview needs 1, 2 or 4, not " + value);
+                   options.preview = int(divisor);
+               }, Repeats::Refused);
+    line.value("--size", "WxH", "the picture and window size, WIDTHxHEIGHT (default 1024x768)",
+               [&options](const std::string& value) {
+                   long long width = 0, height = 0;
+                   if (!parseSize(value, 16, 8192, width, height))
+                       throw OptionProblem("--size needs WIDTHxHEIGHT, each from 16 to 8192, not " + value);
+                   options.width = int(width);
+                   options.height = int(height);
+               }, Repeats::Refused);
+    line.value("--at", "SECONDS", "start at this flight time in seconds", [&options](const std::string& value) {
+        double time = 0.0;
+        if (!parseNumber(value, time) || time < 0.0)
+            throw OptionProblem("--at needs a flight time of at least 0 seconds, not " + value);
+        options.start = time;
+    }, Repeats::Refused);
+    line.flag("--paused", "start paused", [&options] { options.paused = true; });
 }
 
 } // namespace
 
 bool parseStudioOptions(int argc, char** argv, StudioOptions& options, std::string& error)
 {
-    // --help wins wherever it stands, even after a bad option.
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
-            options.help = true;
-            return true;
-        }
-    }
-    CLI::App app("", "tovrin-studio");
-    std::string size;
-    describe(app, options, size);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        error = e.what();
+    CommandLine line("tovrin-studio");
+    describe(line, options);
+    if (!line.parse(argc, argv, options.help, error))
         return false;
-    }
+    if (options.help)
+        return true;
     if (!options.flightFile.empty() && !options.keyFile.empty()) {
         error = "--flight and --keys cannot be given together";
         return false;
-    }
-    if (!size.empty()) {
-        int width = 0, height = 0;
-        char rest = 0;
-        if (std::sscanf(size.c_str(), "%dx%d%c", &width, &height, &rest) != 2 || width < 16 || height < 16 ||
-            width > 8192 || height > 8192) {
-            error = "--size needs WIDTHxHEIGHT, each from 16 to 8192, not " + size;
-            return false;
-        }
-        options.width = width;
-        options.height = height;
     }
     if (options.preview == 0)
         options.preview = defaultPreview(options.width, options.height);
@@ -95,11 +95,13 @@ int defaultPreview(int width, int height)
 
 std::string studioUsage()
 {
-    CLI::App app("tovrin-studio: plays a flight or keys in a preview, shows every render target of the frame and "
-                 "rebuilds shaders when their files are saved.",
-                 "tovrin-studio");
     StudioOptions options;
-    std::string size;
-    describe(app, options, size);
-    return app.help() + keysHelp;
+    CommandLine line("tovrin-studio");
+    describe(line, options);
+    return "tovrin-studio: plays a flight or keys in a preview, shows every render target of the frame and rebuilds "
+           "shaders when their files are saved.\n"
+           "usage: tovrin-studio [options]\n"
+           "\n"
+           "Options (--opt VALUE or --opt=VALUE):\n" +
+           line.optionLines(24) + keysHelp;
 }

@@ -111,6 +111,21 @@ bool readFlightFile(const std::string& path, FlightRead& flight, std::string& er
     return true;
 }
 
+bool readGoodFlightFile(const std::string& path, FlightRead& flight, std::string& error)
+{
+    std::string reason;
+    if (!readFlightFile(path, flight, reason)) {
+        error = path + ": cannot read: " + reason;
+        return false;
+    }
+    if (flight.badLine != 0) {
+        error = path + ":" + std::to_string(flight.badLine) + ": " + flight.problem;
+        flight = FlightRead();
+        return false;
+    }
+    return true;
+}
+
 FlightRead readFlightText(const std::string& text)
 {
     FlightRead flight;

@@ -44,6 +44,10 @@ struct FlightRead {
 bool readFlightFile(const std::string& path, FlightRead& flight, std::string& error);
 // The same reading over text in memory.
 FlightRead readFlightText(const std::string& text);
+// readFlightFile for a tool that takes a flight whole: false with one line naming the file and
+// the cause when it cannot be read ("path: cannot read: reason") or when a line is bad
+// ("path:3: problem"); the samples are then not kept.
+bool readGoodFlightFile(const std::string& path, FlightRead& flight, std::string& error);
 
 // Why the samples are not a flight the camera can show: the first sample with a number that is
 // not finite or a position beyond the camera's floats, or a time going back ("the sample at

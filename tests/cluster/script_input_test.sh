@@ -19,9 +19,10 @@ rows=(
   "more segments than frames|--dir DIR --segments 30 -- ${stretch[*]}|render-cluster.sh: --segments 30 is more than the 20 frames of the render; give at most --segments 20"
   "more segments than frames at 29.97|--dir DIR --segments 60 -- --from 30 --to 32 --fps 30000/1001 --size 320x240|render-cluster.sh: --segments 60 is more than the 59 frames of the render; give at most --segments 59"
   "a render option the renderer refuses|--dir DIR --segments 3 -- ${stretch[*]} --fps 0|tovrin-render: --fps needs frames per second from 1 to 1000: a whole number, 29.97, 23.976, 59.94 or N/D, not 0"
-  "a video the join cannot make|--dir DIR --out clip.webm -- ${stretch[*]}|render-cluster.sh: --out clip.webm: the join copies the segments' H.264 into .mp4 or .mkv only; render a .mov or .webm whole with tovrin-render"
+  "a quality beyond the video's codec|--dir DIR --out clip.webm -- ${stretch[*]} --crf 70|tovrin-render: --crf 70 is beyond VP9 (.webm)'s scale of 0 (best) to 63"
   "a flight that is not there|--dir DIR -- ${stretch[*]} --flight nowhere.txt|"
   "an option the script sets itself|--dir DIR -- ${stretch[*]} --join x|render-cluster.sh: --join is not a render option here (the script names segments and video itself)"
+  "an option the script sets itself, its value after =|--dir DIR -- ${stretch[*]} --out=x.mp4|render-cluster.sh: --out is not a render option here (the script names segments and video itself)"
   "no time per frame|--dir DIR --seconds-per-frame 0 -- ${stretch[*]}|render-cluster.sh: --seconds-per-frame needs a number of seconds above 0, not 0"
   "a time per frame that is no number|--dir DIR --seconds-per-frame 1e3 -- ${stretch[*]}|render-cluster.sh: --seconds-per-frame needs a number of seconds above 0, not 1e3"
 )

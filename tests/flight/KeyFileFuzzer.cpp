@@ -4,25 +4,15 @@
 // pitch the camera can show; a refusal is one line naming the file, of bounded length.
 #include "KeyFile.h"
 
-#include <unistd.h>
-
-#include <cmath>
+#include "../support/FuzzCheck.h"
 #include "../support/FuzzInputFile.h"
 
+#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 bool finite(const FlightPoint& p)
 {
@@ -32,17 +22,17 @@ bool finite(const FlightPoint& p)
 void checkRead(bool read, const std::vector<FlightKey>& keys, const std::string& error)
 {
     if (!read) {
-        check(error.compare(0, fuzzInputPath().size(), fuzzInputPath()) == 0);
-        check(error.find('\n') == std::string::npos && error.size() < fuzzInputPath().size() + 400);
+        fuzzCheck(error.compare(0, fuzzInputPath().size(), fuzzInputPath()) == 0);
+        fuzzCheck(error.find('\n') == std::string::npos && error.size() < fuzzInputPath().size() + 400);
         return;
     }
-    check(keys.size() >= 2);
+    fuzzCheck(keys.size() >= 2);
     for (size_t k = 0; k < keys.size(); ++k) {
         const FlightKey& key = keys[k];
-        check(std::isfinite(key.time) && finite(key.eye) && std::isfinite(key.yaw) && std::isfinite(key.pitch));
-        check(!key.looksAt || (finite(key.target) && length(key.target - key.eye) > 0.0));
-        check(key.looksAt || std::fabs(key.pitch) <= kPitchLimit);
-        check(k == 0 || key.time > keys[k - 1].time);
+        fuzzCheck(std::isfinite(key.time) && finite(key.eye) && std::isfinite(key.yaw) && std::isfinite(key.pitch));
+        fuzzCheck(!key.looksAt || (finite(key.target) && length(key.target - key.eye) > 0.0));
+        fuzzCheck(key.looksAt || std::fabs(key.pitch) <= kPitchLimit);
+        fuzzCheck(k == 0 || key.time > keys[k - 1].time);
     }
 }
 

@@ -4,27 +4,12 @@
 #include "foundation/FlightFile.h"
 #include "foundation/TextLines.h"
 
-#include <unistd.h>
-
-#include <cfloat>
-#include <cmath>
+#include "../support/FuzzCheck.h"
 #include "../support/FuzzInputFile.h"
 
+#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -36,28 +21,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const FlightRead flight = readFlightText(text);
-    check(flight.samples.size() == flight.sampleLines.size());
-    check((flight.badLine == 0) == flight.problem.empty());
-    check(flight.problem.find('\n') == std::string::npos && flight.problem.size() < 400);
+    fuzzCheck(flight.samples.size() == flight.sampleLines.size());
+    fuzzCheck((flight.badLine == 0) == flight.problem.empty());
+    fuzzCheck(flight.problem.find('\n') == std::string::npos && flight.problem.size() < 400);
     for (size_t k = 0; k < flight.samples.size(); ++k) {
         const FlightSample& s = flight.samples[k];
-        check(std::isfinite(s.time) && std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(s.z) &&
-              std::isfinite(s.yaw) && std::isfinite(s.pitch));
+        fuzzCheck(std::isfinite(s.time) && std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(s.z) &&
+                  std::isfinite(s.yaw) && std::isfinite(s.pitch));
         if (k > 0) {
-            check(s.time >= flight.samples[k - 1].time);
-            check(flight.sampleLines[k] > flight.sampleLines[k - 1]);
+            fuzzCheck(s.time >= flight.samples[k - 1].time);
+            fuzzCheck(flight.sampleLines[k] > flight.sampleLines[k - 1]);
         }
-        check(flight.badLine == 0 || flight.sampleLines[k] < flight.badLine);
+        fuzzCheck(flight.badLine == 0 || flight.sampleLines[k] < flight.badLine);
     }
     // What is written reads back as as many samples.
     if (flight.badLine == 0)
-        check(readFlightText(flightText(flight.samples)).samples.size() == flight.samples.size());
+        fuzzCheck(readFlightText(flightText(flight.samples)).samples.size() == flight.samples.size());
 
     writeFuzzInput(data, size);
     FlightRead fromFile;
     std::string error;
-    check(readFlightFile(fuzzInputPath(), fromFile, error));
-    check(fromFile.samples.size() == flight.samples.size() && fromFile.badLine == flight.badLine &&
-          fromFile.problem == flight.problem && fromFile.digest == textDigest(text));
+    fuzzCheck(readFlightFile(fuzzInputPath(), fromFile, error));
+    fuzzCheck(fromFile.samples.size() == flight.samples.size() && fromFile.badLine == flight.badLine &&
+              fromFile.problem == flight.problem && fromFile.digest == textDigest(text));
     return 0;
 }

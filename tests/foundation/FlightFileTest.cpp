@@ -76,6 +76,14 @@ TEST(FlightFileTest, GoodSamplesUpToTheFirstBadLine)
         EXPECT_EQ(fromFile.badLine, flight.badLine) << row.name;
         EXPECT_EQ(fromFile.problem, flight.problem) << row.name;
         EXPECT_EQ(fromFile.digest, textDigest(row.text)) << row.name;
+        // A tool that takes the flight whole names the file and the bad line.
+        FlightRead whole;
+        const bool good = readGoodFlightFile("flight.txt", whole, error);
+        EXPECT_EQ(good, row.badLine == 0) << row.name;
+        if (!good) {
+            EXPECT_EQ(error, "flight.txt:" + std::to_string(row.badLine) + ": " + row.problem) << row.name;
+        }
+        EXPECT_EQ(int(whole.samples.size()), good ? row.samples : 0) << row.name;
     }
 }
 
@@ -118,6 +126,8 @@ TEST(FlightFileTest, OnlyARegularFileOfBoundedSizeIsRead)
         EXPECT_FALSE(readFlightFile(row.path, flight, error)) << row.path;
         EXPECT_EQ(error, row.error) << row.path;
         EXPECT_TRUE(flight.samples.empty()) << row.path;
+        EXPECT_FALSE(readGoodFlightFile(row.path, flight, error)) << row.path;
+        EXPECT_EQ(error, std::string(row.path) + ": cannot read: " + row.error) << row.path;
     }
 }
 

@@ -10,34 +10,24 @@
 
 #include <tinyxml.h>
 
+#include "../support/FuzzCheck.h"
 #include "../support/FuzzInputFile.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 // The invariants the plant node relies on when it uploads the first submesh.
 void checkModel(const Model& model)
 {
-    if (model.submeshes.empty()) {
-        std::abort();
-    }
+    fuzzCheck(!model.submeshes.empty());
     for (const Submesh* submesh : model.getSubmeshes()) {
-        if (submesh->vertexCount < 0 || submesh->vertexCount > Modelsmanager::maxCount ||
-            submesh->faceCount < 0 || submesh->faceCount > Modelsmanager::maxCount) {
-            std::abort();
-        }
-        for (int64_t k = 0; k < 3 * int64_t(submesh->faceCount); ++k) {
-            if (submesh->indices[k] < 0 || submesh->indices[k] >= submesh->vertexCount) {
-                std::abort();
-            }
-        }
+        fuzzCheck(submesh->vertexCount >= 0 && submesh->vertexCount <= Modelsmanager::maxCount &&
+                  submesh->faceCount >= 0 && submesh->faceCount <= Modelsmanager::maxCount);
+        for (int64_t k = 0; k < 3 * int64_t(submesh->faceCount); ++k)
+            fuzzCheck(submesh->indices[k] >= 0 && submesh->indices[k] < submesh->vertexCount);
     }
 }
 
@@ -76,8 +66,7 @@ void checkNestingScan(const uint8_t* data, size_t size)
     TiXmlDocument document;
     document.Parse(text.c_str());
     const int built = treeDepth(&document);
-    if (built > scanned || (!document.Error() && built != scanned))
-        std::abort();
+    fuzzCheck(built <= scanned && (document.Error() || built == scanned));
 }
 
 }  // namespace
@@ -98,16 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         manager.loadModel("fuzz", fuzzInputPath());
     } catch (Error* error) {
-        if (manager.findModel("fuzz") != nullptr) {
-            std::abort();  // a refused file must leave nothing registered
-        }
+        fuzzCheck(manager.findModel("fuzz") == nullptr);  // a refused file leaves nothing registered
         delete error;
         return 0;
     }
     Model* model = manager.findModel("fuzz");
-    if (model == nullptr) {
-        std::abort();
-    }
+    fuzzCheck(model != nullptr);
     checkModel(*model);
     delete model;
     return 0;

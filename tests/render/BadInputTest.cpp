@@ -140,9 +140,13 @@ const BadInput rows[] = {
      "tovrin-render: --segment needs K/N (segment K of N, K from 0, N from 1 to 9999) or auto/N, not x/2\n"},
     {"SegmentAutoOutsideAnArrayJob", {"--segment", "auto/3"},
      "tovrin-render: --segment auto/3 takes K from SLURM_ARRAY_TASK_ID, which is not set\n"},
-    {"SegmentWithAnOutputFile", {"--segments-dir", "out", "--segment", "0/3"},
-     "tovrin-render: --segment writes its video into the segments folder; it goes with neither --out, "
-     "--frames-dir nor --join\n"},
+    {"SegmentWithAFramesFolder", {"--segments-dir", "out", "--segment", "0/3", "--frames-dir", "out/frames"},
+     "tovrin-render: --segment writes its video into the segments folder; it goes with neither --frames-dir nor "
+     "--join\n"},
+    // A segment's --out is the video it is joined into: its codec must take the quality asked.
+    {"SegmentQualityItsVideoHasNot",
+     {"--segments-dir", "out", "--segment", "0/3", "--out", "out/clip.mov", "--crf", "20"},
+     "tovrin-render: --crf: ProRes 422 HQ (.mov) has neither a quality number nor a bit rate; its profile sets both\n"},
     // A device node or a pipe under the asked name is never replaced by a file.
     {"OutputIsALinkToADevice", {"--out", "null-device", "--to", "0.1", "--size", "64x48"},
      "tovrin-render: cannot write null-device: it is not a regular file\n",

@@ -25,21 +25,6 @@ namespace render_test {
 
 namespace {
 
-// Output of a shell command (standard output only).
-std::string commandOutput(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, got);
-    pclose(pipe);
-    return output;
-}
-
 // Frames reported done so far in the plain progress lines ("tovrin-render: N of M frames").
 int framesReported(const std::string& errorOutput)
 {
@@ -72,11 +57,44 @@ bool killChildrenNamed(pid_t parent, const std::string& name, int signal)
     return found;
 }
 
+// The data entries of a run folder, as scripts/run_folder.sh lists them for every script: bash
+// itself reads the list, so the tests link what a cluster task or the reference frames link.
+const std::vector<std::string>& runFolderDataEntries()
+{
+    static const std::vector<std::string> entries = [] {
+        std::vector<std::string> read;
+        std::istringstream lines(commandOutput(
+            "bash -c 'source \"$1\" && printf \"%s\\n\" \"${run_folder_data_entries[@]}\"' list '" +
+            tovrin_test::sourceDir() + "/scripts/run_folder.sh'"));
+        std::string entry;
+        while (std::getline(lines, entry))
+            read.push_back(entry);
+        return read;
+    }();
+    return entries;
+}
+
 } // namespace
+
+// Output of a shell command (standard output only).
+std::string commandOutput(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return output;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, got);
+    pclose(pipe);
+    return output;
+}
 
 void linkRunDirectory()
 {
-    for (const char* entry : {"shaders", "textures", "models", "sounds", "camera.txt"})
+    ASSERT_FALSE(runFolderDataEntries().empty()) << "scripts/run_folder.sh lists no run_folder_data_entries";
+    for (const std::string& entry : runFolderDataEntries())
         std::filesystem::create_symlink(tovrin_test::runDir() + "/" + entry, entry);
 }
 

@@ -8,8 +8,12 @@
 
 namespace render_test {
 
-// Links shaders/, textures/, models/, sounds/ and camera.txt of the build's run directory into
-// the test's working directory, where tovrin-render then runs as in the run directory itself.
+// Standard output of a shell command ("" when it cannot be run).
+std::string commandOutput(const std::string& command);
+
+// Links the data entries of the build's run directory (shaders/, textures/, ..., camera.txt, as
+// scripts/run_folder.sh lists them) into the test's working directory, where tovrin-render then
+// runs as in the run directory itself.
 void linkRunDirectory();
 
 // How a run ended.

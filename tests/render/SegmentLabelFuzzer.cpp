@@ -4,19 +4,10 @@
 #include "RenderOptions.h"
 #include "SegmentLabel.h"
 
+#include "../support/FuzzCheck.h"
+
 #include <cstdint>
-#include <cstdlib>
 #include <string>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -24,14 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SegmentLabel label;
     std::string problem;
     if (!parseSegmentLabel(text, label, problem)) {
-        check(!problem.empty() && problem.find('\n') == std::string::npos && problem.size() < 400);
+        fuzzCheck(!problem.empty() && problem.find('\n') == std::string::npos && problem.size() < 400);
         return 0;
     }
-    check(label.count >= 1 && label.index >= 0 && label.index < label.count);
-    check(label.fps.frames >= label.fps.seconds && label.fps.frames <= maxFps * label.fps.seconds && label.width >= 2 && label.height >= 2);
-    check(label.first <= label.end && label.end <= label.total && label.total <= maxVideoFrames);
+    fuzzCheck(label.count >= 1 && label.index >= 0 && label.index < label.count);
+    fuzzCheck(label.fps.frames >= label.fps.seconds && label.fps.frames <= maxFps * label.fps.seconds && label.width >= 2 && label.height >= 2);
+    fuzzCheck(label.first <= label.end && label.end <= label.total && label.total <= maxVideoFrames);
     SegmentLabel again;
-    check(parseSegmentLabel(label.text(), again, problem));
-    check(again.text() == label.text() && again.differenceTo(label).empty());
+    fuzzCheck(parseSegmentLabel(label.text(), again, problem));
+    fuzzCheck(again.text() == label.text() && again.differenceTo(label).empty());
     return 0;
 }

@@ -43,6 +43,31 @@ TEST(SegmentLabelTest, AWrittenLabelReadsBackAlike)
     EXPECT_EQ(again.differenceTo(label), "");
 }
 
+// A segment's file is in the container of its labelled picture encoder, and the join reads exactly
+// the names a label gives: .mkv holds H.264 too, but a segment of it is an .mp4.
+TEST(SegmentLabelTest, TheFileNameSaysTheCodec)
+{
+    const struct {
+        const char* encoder;
+        const char* name;
+    } rows[] = {
+        {"libx264,preset:superfast,crf:18", "segment_0001_of_0003.mp4"},
+        {"prores_ks,profile:hq", "segment_0001_of_0003.mov"},
+        {"libvpx-vp9,deadline:realtime", "segment_0001_of_0003.webm"},
+    };
+    for (const auto& row : rows) {
+        SegmentLabel label;
+        label.index = 1;
+        label.count = 3;
+        label.encoder = row.encoder;
+        EXPECT_EQ(label.fileName(), row.name) << row.encoder;
+        EXPECT_TRUE(isSegmentFileName(row.name)) << row.name;
+    }
+    for (const char* name : {"segment_0001_of_0003.mkv", "segment_0001_of_0003.webm.x1.partial",
+                             "segment_001_of_0003.webm", "segment_0001_of_0003.", "segment_0001_of_0003"})
+        EXPECT_FALSE(isSegmentFileName(name)) << name;
+}
+
 // A rate that is not whole is written as N/D and reads back as the same fraction, its frames
 // counted from it: 2 s at 30000/1001 is 59 frames (59.94 rounded down).
 TEST(SegmentLabelTest, ARationalRateReadsBackExactly)

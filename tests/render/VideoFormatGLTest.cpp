@@ -1,6 +1,7 @@
 // tovrin-render's video formats end to end: each ending gives the codecs, pixel format, rate and
 // length it promises (ffprobe), at whole and at NTSC rates; --crf and --bitrate reach the
-// encoder; 16-bit PNG frames hold the program's picture; segments at 29.97 join into one video.
+// encoder; 16-bit PNG frames hold the program's picture; segments at 29.97 join into one video of
+// their codec.
 #include "ProgramFrames.h"
 #include "RenderRun.h"
 
@@ -120,31 +121,60 @@ TEST(DeepFramesGLTest, SixteenBitPngHoldsTheProgramsFrame)
     EXPECT_EQ(differing, 0u) << "channels of the 16-bit frame that are not the program's";
 }
 
-// Two segments at 29.97 and their join: one H.264 video at exactly 30000/1001 with every frame
-// at its time and the sound over the whole.
-TEST(NtscSegmentsGLTest, JoinIntoOneVideoAtTheExactRate)
+struct SegmentJoinRow {
+    const char* name;
+    const char* out;        // the joined video, given to the segments too: its ending chooses their codec
+    const char* segment;    // the file segment 0 of 2 is written as
+    const char* videoCodec; // as ffprobe names them
+    const char* audioCodec;
+};
+
+void PrintTo(const SegmentJoinRow& row, std::ostream* out)
 {
+    *out << row.name;
+}
+
+class NtscSegmentsGLTest : public ::testing::TestWithParam<SegmentJoinRow> {};
+
+// Two segments at 29.97 and their join: one video of the segments' codec at exactly 30000/1001
+// with every frame at its time and the sound over the whole.
+TEST_P(NtscSegmentsGLTest, JoinIntoOneVideoAtTheExactRate)
+{
+    const SegmentJoinRow& row = GetParam();
     render_test::linkRunDirectory();
     const std::vector<std::string> render{"--from", "10", "--to", "10.2", "--fps", "29.97", "--size", "64x48",
-                                          "--segments-dir", "segs", "--segment"};
+                                          "--segments-dir", "segs", "--out", row.out, "--segment"};
     for (const char* segment : {"0/2", "1/2"}) {
         std::vector<std::string> arguments = render;
         arguments.push_back(segment);
         const render_test::RunResult run = render_test::runRender(arguments);
         ASSERT_EQ(run.exitStatus, 0) << segment << ": " << run.errorOutput;
+        EXPECT_EQ(run.errorOutput.find("Mesa: User error"), std::string::npos) << run.errorOutput;
     }
-    const render_test::RunResult join = render_test::runRender({"--join", "segs", "--out", "joined.mp4"});
+    EXPECT_TRUE(render_test::exists(std::string("segs/") + row.segment));
+    EXPECT_FALSE(render_test::exists(row.out)) << "a segment wrote the joined video's name";
+    const render_test::RunResult join = render_test::runRender({"--join", "segs", "--out", row.out});
     ASSERT_EQ(join.exitStatus, 0) << join.errorOutput;
     EXPECT_NE(join.errorOutput.find("tovrin-render: joined 2 segments of segs: 5 frames of 64x48 at 29.97 fps\n"),
               std::string::npos)
         << join.errorOutput;
-    const std::vector<std::string> streams = render_test::probeStreams("joined.mp4");
+    const std::vector<std::string> streams = render_test::probeStreams(row.out);
     ASSERT_EQ(streams.size(), 2u) << join.errorOutput;
-    EXPECT_EQ(probeValue(streams[0], "codec_name"), "h264");
+    EXPECT_EQ(probeValue(streams[0], "codec_name"), row.videoCodec);
     EXPECT_EQ(probeValue(streams[0], "r_frame_rate"), "30000/1001");
     EXPECT_EQ(probeValue(streams[0], "nb_read_frames"), "5");
-    EXPECT_NEAR(std::atof(probeValue(streams[0], "duration").c_str()), 5 * ntsc, 1e-3);
-    EXPECT_EQ(probeValue(streams[1], "codec_name"), "aac");
+    // Matroska keeps no length per stream; the whole then ends within the sound's last frame.
+    const std::string duration = probeValue(streams[0], "duration");
+    const std::string length =
+        duration != "N/A" ? duration : probeValue(render_test::probeContainer(row.out), "duration");
+    EXPECT_NEAR(std::atof(length.c_str()), 5 * ntsc, duration != "N/A" ? 1e-3 : 0.025);
+    EXPECT_EQ(probeValue(streams[1], "codec_name"), row.audioCodec);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, NtscSegmentsGLTest,
+                         ::testing::Values(
+                             SegmentJoinRow{"Mp4", "joined.mp4", "segment_0000_of_0002.mp4", "h264", "aac"},
+                             SegmentJoinRow{"Webm", "joined.webm", "segment_0000_of_0002.webm", "vp9", "opus"}),
+                         [](const ::testing::TestParamInfo<SegmentJoinRow>& row) { return std::string(row.param.name); });
 
 } // namespace
