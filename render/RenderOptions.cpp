@@ -14,6 +14,10 @@
 
 namespace {
 
+// The bit rates --bitrate takes: 10 kbit/s to 1000 Mbit/s.
+const long long minBitrate = 10000;
+const long long maxBitrate = 1000000000;
+
 // Reads a whole number (foundation/NumberText's rule: "30", "3e1" and "30.0" alike) in [low, high].
 bool parseWhole(const std::string& text, long long low, long long high, long long& value)
 {
@@ -77,19 +81,56 @@ std::string seconds(double value)
     return text;
 }
 
-// Frames from `from` up to `to` at `fps`, at least one, in double: a range of 1e308 s stays
-// comparable. A small allowance, so that 2 s at 5 fps is 10 frames although 0.2 has no exact
-// binary form.
-double framesBetween(double from, double to, int fps)
+// Frames from `from` up to `to` at `fps`, at least one (FrameRate::framesIn).
+long double framesBetween(double from, double to, const FrameRate& fps)
 {
-    const double frames = std::floor((to - from) * fps + 1e-6);
-    return frames < 1.0 ? 1.0 : frames;
+    const long double frames = fps.framesIn(to - from);
+    return frames < 1.0L ? 1.0L : frames;
+}
+
+// Reads --bitrate: bits a second as a whole number, or with k (thousand) or M (million) after it.
+bool parseBitrate(const std::string& text, long long& bits)
+{
+    const char unit = text.empty() ? '\0' : text.back();
+    const long long scale = unit == 'k' ? 1000 : unit == 'M' ? 1000000 : 1;
+    long long value = 0;
+    if (!parseWholeNumber(scale == 1 ? text : text.substr(0, text.size() - 1), 1, maxBitrate, value) ||
+        value * scale < minBitrate || value * scale > maxBitrate)
+        return false;
+    bits = value * scale;
+    return true;
+}
+
+// Checks --crf and --bitrate against the video they would set: one of them, a video to set, and
+// an encoder that has the setting (a segment's is that of the --out it is joined into).
+bool checkQuality(const RenderOptions& options, std::string& error)
+{
+    const VideoQuality& quality = options.quality;
+    if (quality.crf < 0 && quality.bitrate == 0)
+        return true;
+    if (quality.crf >= 0 && quality.bitrate > 0) {
+        error = "--crf (--quality) and --bitrate each set the quality; give one of them";
+        return false;
+    }
+    if (options.joinAsked) {
+        error = quality.option + " sets the quality of a render; --join copies the segments' video as it is";
+        return false;
+    }
+    if (options.outputFile.empty()) {
+        error = quality.option + " sets the quality of the video, and there is none without --out";
+        return false;
+    }
+    std::string unknown;
+    const VideoFormat* format = videoFormatOf(options.outputFile, unknown);
+    // A name of no format is refused with the list of endings once its file has been checked.
+    return format == nullptr || formatTakesQuality(*format, quality, error);
 }
 
 // What the options say beyond the fields of RenderOptions, for the checks of the whole line.
 struct Given {
     bool output = false;          // --out was given
     std::string storyboardOption; // --every or --keys, which mean nothing without --storyboard
+    bool framesDepth = false;     // --frames-depth was given
 };
 
 // Seconds of flight time (--from, --to); `given` (when there is one) notes that it was given.
@@ -110,25 +151,57 @@ void describe(CommandLine& line, RenderOptions& options, Given& given)
 {
     line.value("--flight", "FILE", "flight in camera.txt's format (default camera.txt)",
                [&options](const std::string& value) { options.flightFile = value; });
-    line.value("--out", "FILE", "the video (default flight.mp4; with --frames-dir only when given)",
+    line.value("--out", "FILE",
+               "the video (default flight.mp4; with --frames-dir only when given); its ending\n"
+               "says what it holds: .mp4 and .mkv H.264 and AAC, .mov ProRes 422 HQ and PCM\n"
+               "(for editing), .webm VP9 and Opus (for browsers)",
                [&options, &given](const std::string& value) {
                    options.outputFile = value;
                    given.output = true;
                });
+    for (const char* name : {"--crf", "--quality"})
+        line.value(name, "N",
+                   std::string(name) == "--crf"
+                       ? "the picture's quality number, 0 the best (alias --quality): H.264 0 to 51\n"
+                         "(default 18), VP9 0 to 63 (default 31); ProRes has none"
+                       : "the same as --crf",
+                   [&options, name](const std::string& value) {
+                       long long whole = 0;
+                       if (!parseWhole(value, 0, 1000, whole))
+                           throw OptionProblem(std::string(name) + " needs a whole number, 0 the best quality, not " +
+                                               value);
+                       options.quality.crf = int(whole);
+                       options.quality.option = name;
+                   });
+    line.value("--bitrate", "RATE", "instead of --crf, bits a second the picture aims at: 8M, 2500k (not ProRes)",
+               [&options](const std::string& value) {
+                   if (!parseBitrate(value, options.quality.bitrate))
+                       throw OptionProblem("--bitrate needs bits a second from 10k to 1000M (8M, 2500k, 800000), not " +
+                                           value);
+                   options.quality.option = "--bitrate";
+               });
     line.value("--frames-dir", "DIR", "also write every frame as DIR/frame_000000.png, ...",
                [&options](const std::string& value) { options.framesDirectory = value; });
+    line.value("--frames-depth", "8|16", "bits a channel of those PNG frames (default 8)",
+               [&options, &given](const std::string& value) {
+                   long long whole = 0;
+                   if (!parseWhole(value, 8, 16, whole) || (whole != 8 && whole != 16))
+                       throw OptionProblem("--frames-depth needs 8 or 16 bits a channel, not " + value);
+                   options.framesDepth = int(whole);
+                   given.framesDepth = true;
+               });
     line.value("--passes", "DIR",
                "also write every render target of every frame as DIR/TARGET_000000.png\n"
                "(final, shadow-map, scene-colour, scene-depth, refraction, reflection,\n"
                "bloom-vertical, bloom-horizontal, bloom; distances and depth as grey)",
                [&options](const std::string& value) { options.passesDirectory = value; });
-    line.value("--fps", "N", "frames per second of flight (default 30)", [&options](const std::string& value) {
-        long long whole = 0;
-        if (!parseWhole(value, 1, maxFps, whole))
-            throw OptionProblem("--fps needs a whole number of frames per second from 1 to " + std::to_string(maxFps) +
-                                ", not " + value);
-        options.fps = int(whole);
-    });
+    line.value("--fps", "RATE",
+               "frames per second of flight (default 30): a whole number, 29.97, 23.976,\n"
+               "59.94 (30000/1001, ...) or N/D",
+               [&options](const std::string& value) {
+                   if (!parseFrameRate(value, options.fps))
+                       throw OptionProblem("--fps needs frames per second " + frameRateRule() + ", not " + value);
+               });
     line.value("--from", "SECONDS", "flight time of the first frame (default 0)",
                flightTime("--from", options.from, nullptr));
     line.value("--to", "SECONDS", "flight time where the video ends (default: the end of the flight)",
@@ -146,8 +219,9 @@ void describe(CommandLine& line, RenderOptions& options, Given& given)
     line.flag("--dry-run", "check the options, flight and soundtrack, print the frame count, draw nothing",
               [&options] { options.dryRun = true; });
     line.value("--segment", "K/N",
-               "render only segment K (from 0) of N, video only, into the segments folder;\n"
-               "auto/N takes K from SLURM_ARRAY_TASK_ID; a finished one is not rendered again",
+               "render only segment K (from 0) of N, video only, into the segments folder, in\n"
+               "the codec of the --out it is to be joined into; auto/N takes K from\n"
+               "SLURM_ARRAY_TASK_ID; a finished one is not rendered again",
                [&options](const std::string& value) {
                    std::string error;
                    if (!parseSegment(value, options, error))
@@ -187,12 +261,13 @@ std::string renderUsage()
     Given given;
     CommandLine line("tovrin-render");
     describe(line, options, given);
-    return "usage: tovrin-render [--flight FILE] [--out FILE] [--frames-dir DIR] [--fps N]\n"
+    return "usage: tovrin-render [--flight FILE] [--out FILE] [--frames-dir DIR [--frames-depth 8|16]]\n"
+           "                     [--fps RATE] [--crf N | --bitrate RATE]\n"
            "                     [--from SECONDS] [--to SECONDS] [--size WxH] [--no-audio]\n"
            "                     [--stop-at-bad-line] [--dry-run] [--passes DIR]\n"
            "                     [--segment K/N [--segments-dir DIR]] [--join DIR]\n"
            "                     [--storyboard FILE.png [--every SECONDS] [--keys FILE]]\n"
-           "Renders a flight to an H.264/AAC MP4, frame by frame on a held clock (run it in the run directory).\n"
+           "Renders a flight to a video, frame by frame on a held clock (run it in the run directory).\n"
            "Options (--opt VALUE or --opt=VALUE):\n" +
            line.optionLines(20) + "Without a display it starts a private Xvfb of its own. A stopped render goes on from its first\n"
            "missing frame when the same command is run again (the video's finished pieces wait in .NAME.parts\n"
@@ -210,6 +285,7 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         return true;
     const bool outputGiven = given.output;
     const std::string& storyboardOption = given.storyboardOption;
+    const bool framesDepthGiven = given.framesDepth;
     if ((options.segmentIndex >= 0 || options.joinAsked) && !options.passesDirectory.empty()) {
         error = "--passes draws the frames here; it goes with neither --segment nor --join";
         return false;
@@ -235,8 +311,9 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         error = storyboardOption + " goes with --storyboard";
         return false;
     }
-    if (options.segmentIndex >= 0 && (options.joinAsked || !options.framesDirectory.empty() || outputGiven)) {
-        error = "--segment writes its video into the segments folder; it goes with neither --out, --frames-dir nor --join";
+    // A segment's --out names the video the segments are joined into: its ending chooses their codec.
+    if (options.segmentIndex >= 0 && (options.joinAsked || !options.framesDirectory.empty())) {
+        error = "--segment writes its video into the segments folder; it goes with neither --frames-dir nor --join";
         return false;
     }
     if (options.joinAsked && !options.framesDirectory.empty()) {
@@ -250,7 +327,11 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         error = "--out needs a file name";
         return false;
     }
-    return true;
+    if (framesDepthGiven && options.framesDirectory.empty()) {
+        error = "--frames-depth goes with --frames-dir";
+        return false;
+    }
+    return checkQuality(options, error);
 }
 
 bool checkFlight(RenderOptions& options, std::string& error, std::string& notice)
@@ -299,11 +380,12 @@ bool checkFlight(RenderOptions& options, std::string& error, std::string& notice
     }
     if (!toGiven)
         options.to = lastTime;
-    const double frames = framesBetween(options.from, options.to, options.fps);
-    if (frames > double(maxVideoFrames)) {
+    const long double frames = framesBetween(options.from, options.to, options.fps);
+    if (frames > static_cast<long double>(maxVideoFrames)) {
         char count[64];
-        std::snprintf(count, sizeof count, "%.0f", frames);
-        error = "from " + seconds(options.from) + " to " + seconds(options.to) + " s at " + std::to_string(options.fps) +
+        // As a double, as the count has always been shown: beyond 1.8e308 it is "inf".
+        std::snprintf(count, sizeof count, "%.0f", double(frames));
+        error = "from " + seconds(options.from) + " to " + seconds(options.to) + " s at " + options.fps.shown() +
                 " fps is " + count + " frames; one render takes at most " + std::to_string(maxVideoFrames) +
                 " (--from and --to choose a part)";
         return false;
@@ -313,6 +395,6 @@ bool checkFlight(RenderOptions& options, std::string& error, std::string& notice
 
 long long videoFrameCount(const RenderOptions& options)
 {
-    const double frames = framesBetween(options.from, options.to, options.fps);
-    return frames >= double(LLONG_MAX) ? LLONG_MAX : static_cast<long long>(frames);
+    const long double frames = framesBetween(options.from, options.to, options.fps);
+    return frames >= static_cast<long double>(LLONG_MAX) ? LLONG_MAX : static_cast<long long>(frames);
 }

@@ -2,6 +2,9 @@
 // found here, before a display is started or a frame drawn, and told in one line.
 #pragma once
 
+#include "FrameRate.h"
+#include "VideoFormat.h"
+
 #include "foundation/FlightFile.h"
 
 #include <memory>
@@ -13,7 +16,7 @@ struct RenderOptions {
     std::string outputFile = "flight.mp4"; // the video; empty when only frames are asked for
     std::string framesDirectory;           // numbered PNG frames go here; empty = none
     std::string passesDirectory;           // every render target of every frame as PNG; empty = none
-    int fps = 30;                          // video frames per second of flight time
+    FrameRate fps;                         // video frames per second of flight time (30 unless given)
     double from = 0.0;                     // flight time of the first frame, seconds
     double to = 0.0;                       // flight time where the video ends
     bool toGiven = false;                  // false: `to` is the flight's end (set by checkFlight)
@@ -35,6 +38,8 @@ struct RenderOptions {
     std::string storyboardFile;            // --storyboard: one sheet of frames instead of a video
     double every = 5.0;                    // --every: seconds of flight between a storyboard's frames
     std::string keysFile;                  // --keys: the key file whose keys the storyboard numbers
+    VideoQuality quality;                  // --crf (--quality) or --bitrate; the format's own otherwise
+    int framesDepth = 8;                   // --frames-depth: bits per channel of the PNG frames, 8 or 16
 };
 
 // A storyboard's frame size unless --size is given.
@@ -42,8 +47,6 @@ const int storyboardWidth = 256, storyboardHeight = 192;
 
 // Most segments of one render: four digits in the segment's file name.
 const long long maxSegments = 9999;
-// Frames per second --fps accepts, and a segment's label with it.
-const long long maxFps = 1000;
 // Largest side of --size and of a segment's label: the scene target is twice the window and GL
 // textures stop at 16384 here.
 const long long maxSide = 8192;
@@ -60,7 +63,7 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
 // digest in `options` and sets `to` when it was left open; false with the reason in `error`. With
 // stopAtBadLine a bad line ends the flight and `notice` says so.
 bool checkFlight(RenderOptions& options, std::string& error, std::string& notice);
-// Frames of the video: one every 1 / fps from `from` up to (not including) `to`, at least one;
+// Frames of the video: one every D / N seconds (fps N/D) from `from` up to (not including) `to`, at least one;
 // a range beyond 64 bits reads as the largest long long.
 long long videoFrameCount(const RenderOptions& options);
 // The usage text printed by --help (a bad option gets its one line only).

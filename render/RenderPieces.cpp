@@ -5,6 +5,7 @@
 #include "SegmentCheck.h"
 #include "SegmentJoin.h"
 #include "StopRequest.h"
+#include "VideoFormat.h"
 
 #include "foundation/NumberText.h"
 
@@ -71,13 +72,15 @@ std::string RenderPieces::folderFor(const std::string& output)
     return parent.empty() ? name : (parent / name).string();
 }
 
-long long RenderPieces::pieceFrames(long long total, int fps)
+long long RenderPieces::pieceFrames(long long total, const FrameRate& fps)
 {
     long long frames = 0;
     const char* asked = std::getenv("TOVRIN_RENDER_PIECE_FRAMES");
     if (asked != nullptr && parseWholeNumber(asked, 1, maxVideoFrames, frames))
         return std::max(frames, (total + maxSegments - 1) / maxSegments);
-    return std::max<long long>(2LL * fps, (total + kMostPieces - 1) / kMostPieces);
+    // Two seconds at N/D frames a second, rounded: 2 * N / D frames, at least one.
+    const long long twoSeconds = std::max<long long>(1, (2 * fps.frames + fps.seconds / 2) / fps.seconds);
+    return std::max(twoSeconds, (total + kMostPieces - 1) / kMostPieces);
 }
 
 bool RenderPieces::lock(const std::string& output, std::string& error)
@@ -128,12 +131,19 @@ bool RenderPieces::open(const RenderOptions& options, const std::string& output,
     foreign = false;
     render = options;
     directory = folderFor(output);
+    // The pieces carry the output's picture as it will be in the video: its encoder and quality.
+    std::string unknown;
+    const VideoFormat* format = videoFormatOf(output, unknown);
+    if (format == nullptr) {
+        error = unknown;
+        return false;
+    }
+    encoder = VideoFile::encoderSettings(*format, options.fps, options.quality);
     total = videoFrameCount(options);
     const long long frames = pieceFrames(total, options.fps);
     count = int((total + frames - 1) / frames);
     if (!lock(output, error))
         return false;
-    const std::string encoder = VideoFile::encoderSettings(options.fps);
     const std::string labelPath = directory + "/" + labelName;
     std::string text;
     if (readBytes(labelPath, text)) {
@@ -185,7 +195,7 @@ bool RenderPieces::open(const RenderOptions& options, const std::string& output,
 
 SegmentLabel RenderPieces::pieceLabel(int index) const
 {
-    return labelSegment(render, index, count, VideoFile::encoderSettings(render.fps));
+    return labelSegment(render, index, count, encoder);
 }
 
 int RenderPieces::pieceOf(long long frame) const
@@ -235,6 +245,7 @@ bool RenderPieces::startPiece(int index, long long frame, std::string& error)
     const SegmentLabel label = pieceLabel(index);
     video = VideoFile();
     video.describe(label.text());
+    video.setQuality(render.quality);
     if (!piece.create(directory + "/" + label.fileName(), error) ||
         !video.open(piece, render.width, render.height, render.fps, nullptr, error))
         return false;

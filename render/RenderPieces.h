@@ -1,11 +1,12 @@
 // RenderPieces: the video of a local render, made in short pieces in a work folder beside the
 // output (".NAME.parts" for NAME), so that the same command run again goes on where a stopped,
-// killed or failed render ended. Each piece is one segment of the render (segment_K_of_N.mp4,
-// labelled as --segment labels them), encoded by an encoder of its own that starts it with a key
-// frame, and the existing join makes the one video of them (packets copied, the sound encoded once
-// over the whole). The pictures of the piece being made are kept as raw RGB files beside it until
-// the piece is complete, so a piece cut short is encoded again from the very same pixels and the
-// joined video is the one an uninterrupted render gives, frame for frame, without drawing a frame twice.
+// killed or failed render ended. Each piece is one segment of the render (segment_K_of_N.mp4 for
+// H.264, .mov for ProRes, .webm for VP9, labelled as --segment labels them), encoded with the
+// output's encoder and quality by an encoder of its own that starts it with a key frame, and the
+// join makes the one video of them (packets copied, the sound encoded once over the whole). The
+// pictures of the piece being made are kept as raw RGB files beside it until the piece is
+// complete, so a piece cut short is encoded again from the very same pixels and the joined video
+// is the one an uninterrupted render gives, frame for frame, without drawing a frame twice.
 #pragma once
 
 #include "RenderOptions.h"
@@ -31,7 +32,7 @@ public:
     static std::string folderFor(const std::string& output);
     // Frames per piece for a render of `total` frames at `fps`: one key frame interval (2 s),
     // more when that would make over kMostPieces pieces; TOVRIN_RENDER_PIECE_FRAMES overrides it.
-    static long long pieceFrames(long long total, int fps);
+    static long long pieceFrames(long long total, const FrameRate& fps);
     // Most pieces of one render: the join holds every piece open at once.
     static const long long kMostPieces = 500;
 
@@ -69,7 +70,8 @@ private:
     // True while the folder keeps a complete piece or a picture.
     bool keepsFrames() const;
 
-    RenderOptions render;         // size, fps, range and flight of the render
+    RenderOptions render;         // size, fps, range, quality and flight of the render
+    std::string encoder;          // the output's picture encoder and its settings, as labels name them
     std::string directory;
     int lockFile = -1;
     int count = 0;                // pieces of the render

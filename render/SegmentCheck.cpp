@@ -1,9 +1,11 @@
 // SegmentCheck: libavformat reads the file's comment (the label) and every video packet, and the
-// H.264 decoder decodes each one, so a file cut short, damaged inside its packets, holding fewer
-// frames than its label or frames at another rate fails here, not in the joined video.
+// decoder of the labelled codec (H.264, ProRes, VP9) decodes each one, so a file cut short,
+// damaged inside its packets, holding fewer frames than its label or frames at another rate fails
+// here, not in the joined video.
 #include "SegmentCheck.h"
 
 #include "EncodedPackets.h"
+#include "VideoFormat.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -14,6 +16,7 @@ extern "C" {
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <vector>
 
@@ -71,6 +74,14 @@ struct PictureCount {
     }
 };
 
+// Whether the stream is of the codec whose encoder the label names.
+bool holdsLabelledCodec(const AVCodecParameters& stream, const SegmentLabel& label)
+{
+    const VideoFormat* format = segmentFormatOf(label.encoder);
+    const AVCodec* encoder = format != nullptr ? avcodec_find_encoder_by_name(format->videoEncoder) : nullptr;
+    return encoder != nullptr && encoder->id == stream.codec_id;
+}
+
 // A frame rate as the messages give it: "24", "29.97".
 std::string rateText(AVRational rate)
 {
@@ -109,9 +120,10 @@ bool checkSegmentFile(const std::string& path, SegmentContents& contents, std::s
         error = "the segment " + path + " has a broken label: " + labelProblem;
     } else if (file->nb_streams != 1 || video < 0) {
         error = "the segment " + path + " does not hold exactly one video stream";
-    } else if (file->streams[video]->codecpar->codec_id != AV_CODEC_ID_H264) {
-        error = "the segment " + path + " is not H.264 (its video is " +
-                avcodec_get_name(file->streams[video]->codecpar->codec_id) + ")";
+    } else if (!holdsLabelledCodec(*file->streams[video]->codecpar, contents.label)) {
+        const VideoFormat* format = segmentFormatOf(contents.label.encoder);
+        error = "the segment " + path + " is not " + (format != nullptr ? format->videoName : contents.label.encoder) +
+                " (its video is " + avcodec_get_name(file->streams[video]->codecpar->codec_id) + ")";
     } else {
         const AVStream* stream = file->streams[video];
         const AVCodecParameters* codec = stream->codecpar;
@@ -122,7 +134,7 @@ bool checkSegmentFile(const std::string& path, SegmentContents& contents, std::s
         AVPacket* packet = av_packet_alloc();
         long long frames = 0;
         bool keyFirst = false;
-        long long firstDts = 0; // where the join starts reading again
+        long long& firstDts = contents.firstDts; // where the join starts reading again
         bool damaged = false;
         std::vector<long long> times; // presentation times, in the stream's time base
         while (packet != nullptr && (status = av_read_frame(file, packet)) >= 0) {
@@ -138,14 +150,17 @@ bool checkSegmentFile(const std::string& path, SegmentContents& contents, std::s
         }
         av_packet_free(&packet);
         decoded.add(nullptr);
-        // The label's fps against the stream's own times: frame k shows k / fps after the first.
-        // The join places the packets and the sound by the label's fps, so another rate would give
-        // a video of the wrong length with its sound out of step.
+        // The label's fps N/D against the stream's own times: frame k shows k * D / N after the
+        // first. The join places the packets and the sound by the label's fps, so another rate
+        // would give a video of the wrong length with its sound out of step. A container with
+        // millisecond times (WebM) holds k * D / N rounded: one tick either way is the same frame.
         std::sort(times.begin(), times.end());
-        bool atLabelFps = label.fps > 0 && stream->time_base.num > 0;
+        bool atLabelFps = stream->time_base.num > 0;
+        const AVRational frameTime{int(label.fps.seconds), int(label.fps.frames)};
         for (size_t k = 0; atLabelFps && k < times.size(); ++k)
-            atLabelFps = times[k] != AV_NOPTS_VALUE && (times[k] - times[0]) * stream->time_base.num * label.fps ==
-                                                           static_cast<long long>(k) * stream->time_base.den;
+            atLabelFps = times[k] != AV_NOPTS_VALUE &&
+                         std::llabs(times[k] - times[0] -
+                                    av_rescale_q(static_cast<long long>(k), frameTime, stream->time_base)) <= 1;
         if (codec->width != label.width || codec->height != label.height)
             error = "the segment " + path + " is " + std::to_string(codec->width) + "x" +
                     std::to_string(codec->height) + ", its label says " + std::to_string(label.width) + "x" +
@@ -161,7 +176,7 @@ bool checkSegmentFile(const std::string& path, SegmentContents& contents, std::s
         else if (!atLabelFps)
             error = "the segment " + path + " plays at " +
                     (stream->avg_frame_rate.num > 0 ? rateText(stream->avg_frame_rate) + " fps" : "uneven times") +
-                    ", its label says " + std::to_string(label.fps) + " fps";
+                    ", its label says " + label.fps.shown() + " fps";
         else if (decoded.status < 0)
             error = "the segment " + path + " is damaged: its packet " + std::to_string(decoded.failedAt) +
                     " (from 0, in file order) does not decode: " + avErrorText(decoded.status);

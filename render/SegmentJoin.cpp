@@ -3,6 +3,7 @@
 
 #include "EncodedPackets.h"
 #include "StopRequest.h"
+#include "VideoFormat.h"
 #include "VideoOutput.h"
 
 #include "foundation/PartialFile.h"
@@ -65,12 +66,14 @@ bool SegmentJoin::collect(const std::string& directory, std::string& error)
 
 bool SegmentJoin::checkFit(std::string& error) const
 {
+    // Every segment passed its check, so its label names an encoder of the table.
     const SegmentLabel& first = segments.front().label;
     for (size_t i = 1; i < segments.size(); ++i) {
         const std::string difference = first.differenceTo(segments[i].label);
         if (!difference.empty() || segments[i].codecSetup != segments.front().codecSetup) {
+            const std::string codec = segmentFormatOf(first.encoder)->videoName;
             error = "the segments " + paths.front() + " and " + paths[i] + " are not of one render: " +
-                    (difference.empty() ? "different H.264 parameter sets" : difference);
+                    (difference.empty() ? "different " + codec + " parameter sets" : difference);
             return false;
         }
     }
@@ -114,6 +117,13 @@ bool SegmentJoin::write(const PartialFile& file, Soundtrack* soundtrack, std::st
     video->codecpar->codec_tag = 0;
     if (!output.addSoundtrack(soundtrack, error) || !output.begin(error))
         return false;
+    // The encoder decodes a segment's first packets before they show: its first decoding time is
+    // that many frames before its first frame. Segments of a few frames may get fewer B-frames and
+    // so another delay; the whole takes the largest, so decoding times rise across every seam.
+    const AVRational frameTime{int(whole.fps.seconds), int(whole.fps.frames)};
+    decodeDelay = 0;
+    for (const SegmentContents& segment : segments)
+        decodeDelay = std::max<long long>(decodeDelay, -av_rescale_q(segment.firstDts, segment.file->streams[0]->time_base, frameTime));
     AVPacket* packet = av_packet_alloc();
     long long frames = 0;
     bool copied = packet != nullptr;
@@ -131,12 +141,14 @@ bool SegmentJoin::copySegment(size_t index, AVPacket* packet, VideoOutput& outpu
                               std::string& error)
 {
     // Packets keep their order and their time within the segment; the segment's first frame
-    // number moves them to their place in the whole. After each frame's packet goes that frame's
-    // stretch of sound, as a single render adds it.
+    // number moves them to their place in the whole, and its decoding times start at the whole's
+    // delay before it. After each frame's packet goes that frame's stretch of sound, as a single
+    // render adds it.
     const SegmentContents& segment = segments[index];
     AVFormatContext* input = segment.file.get();
-    const AVRational frameTime{1, render().fps};
+    const AVRational frameTime{int(render().fps.seconds), int(render().fps.frames)};
     const AVRational segmentTime = input->streams[0]->time_base;
+    const long long firstDecode = av_rescale_q(segment.firstDts, segmentTime, frameTime);
     const long long expected = frames + segment.label.end - segment.label.first;
     int status = 0;
     while ((status = av_read_frame(input, packet)) >= 0) {
@@ -146,7 +158,7 @@ bool SegmentJoin::copySegment(size_t index, AVPacket* packet, VideoOutput& outpu
         }
         av_packet_rescale_ts(packet, segmentTime, frameTime);
         packet->pts += segment.label.first;
-        packet->dts += segment.label.first;
+        packet->dts += segment.label.first - firstDecode - decodeDelay;
         packet->duration = 1;
         packet->pos = -1;
         if (!output.writePacket(packet, error)) {

@@ -1,7 +1,8 @@
-// SegmentJoin: makes one MP4 of the segments an array of renders left in a folder. It checks that
+// SegmentJoin: makes one video of the segments an array of renders left in a folder. It checks that
 // they form the whole frame range of one render (each complete, consecutive, none twice, the same
-// size, fps, flight and encoder), copies their H.264 packets without decoding them, and encodes the
-// soundtrack once for the whole length, as a single render does, so no seam shows or sounds.
+// size, fps, flight and encoder), copies their packets (H.264, ProRes or VP9) without decoding
+// them, and encodes the soundtrack once for the whole length, as a single render does, so no seam
+// shows or sounds.
 #pragma once
 
 #include "SegmentCheck.h"
@@ -36,4 +37,5 @@ private:
     std::string folder;
     std::vector<std::string> paths;        // the segment files, in frame order
     std::vector<SegmentContents> segments; // what each holds, in the same order
+    long long decodeDelay = 0;             // the largest of the segments' B-frame delays, in frames
 };

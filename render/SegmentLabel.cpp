@@ -2,6 +2,7 @@
 #include "SegmentLabel.h"
 
 #include "RenderOptions.h"
+#include "VideoFormat.h"
 
 #include "foundation/NumberText.h"
 
@@ -53,7 +54,7 @@ std::string shown(const std::string& key, const std::string& value)
 // Checks the words' values into `label`; the first fault goes to `problem`.
 bool readFields(std::map<std::string, std::string>& words, SegmentLabel& label, std::string& problem)
 {
-    long long index = 0, count = 0, fps = 0, width = 0, height = 0;
+    long long index = 0, count = 0, width = 0, height = 0;
     const std::string& segment = words["tovrin-render-segment"];
     if (!readPair(segment, '/', 0, maxSegments, index, count) || count < 1 || index >= count) {
         problem = shown("tovrin-render-segment", segment) + " is not K/N with N from 1 to " +
@@ -88,8 +89,9 @@ bool readFields(std::map<std::string, std::string>& words, SegmentLabel& label, 
         problem = shown("to", words["to"]) + " is not a number of seconds from " + seconds(from) + " on";
         return false;
     }
-    if (!parseWholeNumber(words["fps"], 1, maxFps, fps)) {
-        problem = shown("fps", words["fps"]) + " is not a whole number from 1 to " + std::to_string(maxFps);
+    FrameRate fps;
+    if (!parseFrameRate(words["fps"], fps)) {
+        problem = shown("fps", words["fps"]) + " is not a rate " + frameRateRule();
         return false;
     }
     if (!parseSize(words["size"], 2, maxSide, width, height) || width % 2 != 0 || height % 2 != 0) {
@@ -100,7 +102,7 @@ bool readFields(std::map<std::string, std::string>& words, SegmentLabel& label, 
     RenderOptions range;
     range.from = from;
     range.to = to;
-    range.fps = int(fps);
+    range.fps = fps;
     if (videoFrameCount(range) != total) {
         problem = "frames=" + frames + " does not match from=" + words["from"] + " to=" + words["to"] + " at fps=" +
                   words["fps"] + " (" + std::to_string(videoFrameCount(range)) + " frames)";
@@ -118,7 +120,7 @@ bool readFields(std::map<std::string, std::string>& words, SegmentLabel& label, 
     label.flight = words["flight"];
     label.from = from;
     label.to = to;
-    label.fps = int(fps);
+    label.fps = fps;
     label.width = int(width);
     label.height = int(height);
     label.encoder = words["encoder"];
@@ -148,8 +150,11 @@ SegmentLabel labelSegment(const RenderOptions& options, int index, int count, co
 
 std::string SegmentLabel::fileName() const
 {
+    // The container that holds the labelled encoder's picture: its ending says which codec is inside.
+    const VideoFormat* format = segmentFormatOf(encoder);
     char name[48];
-    std::snprintf(name, sizeof name, "segment_%04d_of_%04d.mp4", index, count);
+    std::snprintf(name, sizeof name, "segment_%04d_of_%04d%s", index, count,
+                  format != nullptr ? format->extension : ".mp4");
     return name;
 }
 
@@ -157,7 +162,7 @@ std::string SegmentLabel::text() const
 {
     std::ostringstream out;
     out << "tovrin-render-segment=" << index << '/' << count << " frames=" << first << '-' << end << '/' << total
-        << " flight=" << flight << " from=" << exactSeconds(from) << " to=" << exactSeconds(to) << " fps=" << fps
+        << " flight=" << flight << " from=" << exactSeconds(from) << " to=" << exactSeconds(to) << " fps=" << fps.text()
         << " size=" << width << 'x' << height << " encoder=" << encoder;
     return out.str();
 }
@@ -168,7 +173,7 @@ std::string SegmentLabel::differenceTo(const SegmentLabel& other) const
         return "size " + std::to_string(width) + "x" + std::to_string(height) + " against " +
                std::to_string(other.width) + "x" + std::to_string(other.height);
     if (fps != other.fps)
-        return "fps " + std::to_string(fps) + " against " + std::to_string(other.fps);
+        return "fps " + fps.text() + " against " + other.fps.text();
     if (flight != other.flight)
         return "another flight file";
     if (from != other.from || to != other.to)
@@ -216,11 +221,11 @@ bool parseSegmentLabel(const std::string& text, SegmentLabel& label, std::string
 
 bool isSegmentFileName(const std::string& name)
 {
-    // segment_DDDD_of_DDDD.mp4, digits only where the numbers go.
-    const std::string pattern = "segment_0000_of_0000.mp4";
-    if (name.size() != pattern.size())
+    // segment_DDDD_of_DDDD and the ending of a segment's container, digits only where the numbers go.
+    const std::string pattern = "segment_0000_of_0000";
+    if (name.size() <= pattern.size() || !isSegmentExtension(name.substr(pattern.size())))
         return false;
-    for (size_t i = 0; i < name.size(); ++i) {
+    for (size_t i = 0; i < pattern.size(); ++i) {
         const bool digit = name[i] >= '0' && name[i] <= '9';
         if (pattern[i] == '0' ? !digit : name[i] != pattern[i])
             return false;

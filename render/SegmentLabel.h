@@ -5,6 +5,8 @@
 // the reader checks every field against the rules the writer's render followed.
 #pragma once
 
+#include "FrameRate.h"
+
 #include <string>
 
 struct RenderOptions;
@@ -12,13 +14,13 @@ struct RenderOptions;
 struct SegmentLabel {
     int index = 0;            // K of K/N
     int count = 0;            // N
-    long long first = 0;      // first frame of the segment (frame k shows from + k / fps)
+    long long first = 0;      // first frame of the segment (frame k shows from + k * D / N at fps N/D)
     long long end = 0;        // one past its last frame
     long long total = 0;      // frames of the whole render
     std::string flight;       // digest of the flight file's bytes (16 hex digits)
     double from = 0.0;        // --from and --to, written exactly, so equal means the same frames
     double to = 0.0;
-    int fps = 0;
+    FrameRate fps;            // "fps=30" or "fps=30000/1001"
     int width = 0;
     int height = 0;
     std::string encoder;      // the video encoder's settings
@@ -38,7 +40,7 @@ SegmentLabel labelSegment(const RenderOptions& options, int index, int count, co
 // Reads a label from its text. Every field is checked: each word once, whole numbers and seconds
 // by foundation/NumberText's rule, K/N as --segment takes it, fps and size as --fps and --size
 // take them, the frame range the one labelSegment gives, the total the one from, to and fps make.
-// False with the first fault in `problem` ("fps=0 is not a whole number from 1 to 1000").
+// False with the first fault in `problem` ("fps=0 is not a rate from 1 to 1000: ...").
 bool parseSegmentLabel(const std::string& text, SegmentLabel& label, std::string& problem);
 // True for a name labelSegment's fileName() could give (the join reads only those).
 bool isSegmentFileName(const std::string& name);

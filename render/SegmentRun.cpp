@@ -57,8 +57,13 @@ bool namesASegment(const std::string& output, const std::string& folder)
 
 bool planSegment(RenderOptions& options, SegmentPlan& plan, std::string& error)
 {
-    const SegmentLabel label =
-        labelSegment(options, options.segmentIndex, options.segmentCount, VideoFile::encoderSettings(options.fps));
+    // The segment's picture is the joined video's (--out, flight.mp4 unless given): its encoder
+    // and quality, so the join copies the packets into it as they are.
+    const VideoFormat* format = videoFormatOf(options.outputFile, error);
+    if (format == nullptr)
+        return false;
+    const SegmentLabel label = labelSegment(options, options.segmentIndex, options.segmentCount,
+                                            VideoFile::encoderSettings(*format, options.fps, options.quality));
     const std::string name = "--segment " + std::to_string(label.index) + "/" + std::to_string(label.count);
     if (label.first == label.end) {
         error = name + ": the render has " + std::to_string(label.total) +
@@ -109,8 +114,17 @@ int joinCommand(const RenderOptions& options, const char* soundtrackFile)
     // signal ends the copy, a fatal one removes the file on its way out.
     removeUnfinishedFilesOnFatalSignals();
     PartialFile video;
-    if (!video.create(options.outputFile, error) || videoFormatOf(options.outputFile, error) == nullptr)
+    const VideoFormat* format = nullptr;
+    if (!video.create(options.outputFile, error) || (format = videoFormatOf(options.outputFile, error)) == nullptr)
         return say(error, badInput);
+    // A segment that passed its check names an encoder of the table.
+    const VideoFormat& segmentFormat = *segmentFormatOf(render.encoder);
+    if (std::string(format->videoEncoder) != segmentFormat.videoEncoder)
+        return say("--join copies the segments' " + std::string(segmentFormat.videoName) + " video as it is, and a " +
+                       format->extension + " holds " + format->videoName + "; join into " +
+                       extensionsHolding(segmentFormat.videoEncoder) + ", or render the segments for a " +
+                       format->extension + " (--segment with --out NAME" + format->extension + ")",
+                   badInput);
     catchStopSignals();
     if (!join.write(video, soundtrack.get(), error) || !video.keep(error)) {
         video.remove();
@@ -121,7 +135,7 @@ int joinCommand(const RenderOptions& options, const char* soundtrackFile)
     }
     say("joined " + std::to_string(join.segmentCount()) + " segments of " + options.segmentsDirectory + ": " +
             std::to_string(render.total) + " frames of " + std::to_string(render.width) + "x" +
-            std::to_string(render.height) + " at " + std::to_string(render.fps) + " fps",
+            std::to_string(render.height) + " at " + render.fps.shown() + " fps",
         0);
-    return say("wrote " + options.outputFile + (soundtrack ? " (H.264 and AAC)" : " (H.264, no sound)"), 0);
+    return say("wrote " + options.outputFile + " (" + formatContents(*format, soundtrack != nullptr) + ")", 0);
 }

@@ -77,7 +77,7 @@ int Soundtrack::channels() const
     return stream->channels();
 }
 
-long long soundtrackFramesBefore(long long frame, int rate, int fps)
+long long soundtrackFramesBefore(long long frame, int rate, const FrameRate& fps)
 {
-    return frame * rate / fps;
+    return frame * rate * fps.seconds / fps.frames;
 }

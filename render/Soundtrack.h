@@ -2,6 +2,8 @@
 // as long as the video runs, starting where the program's ambience would be at the first frame.
 #pragma once
 
+#include "FrameRate.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,5 +28,6 @@ private:
 };
 
 // Sample frames of a soundtrack at `rate` from the first video frame up to the start of video frame
-// `frame` at `fps`: frame k's sound is what lies between its value for k and for k + 1.
-long long soundtrackFramesBefore(long long frame, int rate, int fps);
+// `frame` at `fps` N/D (frame * rate * D / N, whole): frame k's sound is what lies between its
+// value for k and for k + 1, so no rounding adds up over a long render.
+long long soundtrackFramesBefore(long long frame, int rate, const FrameRate& fps);

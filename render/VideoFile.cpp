@@ -1,6 +1,7 @@
-// VideoFile: H.264 encoder and colour conversion in front of a VideoOutput. libx264 at "superfast" keeps B-frames,
-// so its output lags the input by about three frames: addFrame writes the packets that are ready,
-// and finish() encodes and writes the last frames. Every FFmpeg call's result is checked.
+// VideoFile: the picture's encoder and colour conversion in front of a VideoOutput. libx264 at
+// "superfast" keeps B-frames, so its output lags the input by about three frames (libvpx a few
+// more): addFrame writes the packets that are ready, and finish() encodes and writes the last
+// frames. Every FFmpeg call's result is checked.
 #include "VideoFile.h"
 
 #include "EncodedPackets.h"
@@ -11,22 +12,43 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
 #include <utility>
+#include <vector>
 
 namespace {
 
-// Near-transparent quality (crf 18) at a speed that stays small beside a software-rendered
+// H.264: near-transparent quality (crf 18) at a speed that stays small beside a software-rendered
 // frame: "superfast" took 3.6 % of the drawing at 1920x1080 on llvmpipe, "veryfast" 4.9 %.
-const char* const encoderName = "libx264";
-const char* const encoderPreset = "superfast";
-const char* const encoderQuality = "18";
-// A key frame every two seconds, for seeking.
-int keyFrameInterval(int fps)
+const char* const x264Preset = "superfast";
+// VP9: libvpx's real-time mode at its fastest, rows in parallel; in good-quality mode it took
+// longer than the drawing.
+const char* const vp9Speed = "8";
+
+// A key frame every two seconds, for seeking: 2 * N / D frames, rounded, at least one.
+int keyFrameInterval(const FrameRate& fps)
 {
-    return 2 * fps;
+    const long long frames = (2 * fps.frames + fps.seconds / 2) / fps.seconds;
+    return int(frames < 1 ? 1 : frames);
+}
+
+// The encoder's options for `format` at `quality`, in the order encoderSettings names them.
+std::vector<std::pair<std::string, std::string>> encoderOptions(const VideoFormat& format, const VideoQuality& quality)
+{
+    const std::string encoder = format.videoEncoder;
+    std::vector<std::pair<std::string, std::string>> options;
+    if (encoder == "libx264")
+        options.emplace_back("preset", x264Preset);
+    else if (encoder == "libvpx-vp9")
+        options.insert(options.end(), {{"deadline", "realtime"}, {"cpu-used", vp9Speed}, {"row-mt", "1"}});
+    else if (encoder == "prores_ks")
+        options.emplace_back("profile", "hq");
+    if (format.crfMost > 0 && quality.bitrate == 0)
+        options.emplace_back("crf", std::to_string(quality.crf >= 0 ? quality.crf : format.crfDefault));
+    return options;
 }
 
 } // namespace
@@ -43,11 +65,20 @@ void VideoFile::describe(const std::string& text)
     comment = text;
 }
 
-std::string VideoFile::encoderSettings(int fps)
+void VideoFile::setQuality(const VideoQuality& chosen)
 {
-    return std::string(encoderName) + ",preset:" + encoderPreset + ",crf:" + encoderQuality +
-           ",yuv420p,bt709,keyint:" + std::to_string(keyFrameInterval(fps)) + ",lavc:" +
-           std::to_string(avcodec_version());
+    quality = chosen;
+}
+
+std::string VideoFile::encoderSettings(const VideoFormat& format, const FrameRate& fps, const VideoQuality& quality)
+{
+    std::string settings = format.videoEncoder;
+    for (const auto& option : encoderOptions(format, quality))
+        settings += "," + option.first + ":" + option.second;
+    if (quality.bitrate > 0)
+        settings += ",bitrate:" + std::to_string(quality.bitrate);
+    return settings + "," + format.pixelFormat + ",bt709,keyint:" + std::to_string(keyFrameInterval(fps)) +
+           ",lavc:" + std::to_string(avcodec_version());
 }
 
 VideoFile::VideoFile(VideoFile&& other) noexcept
@@ -64,12 +95,13 @@ VideoFile& VideoFile::operator=(VideoFile&& other) noexcept
         frame = std::exchange(other.frame, nullptr);
         converter = std::exchange(other.converter, nullptr);
         comment = std::move(other.comment);
+        quality = std::move(other.quality);
         framesSent = std::exchange(other.framesSent, 0);
     }
     return *this;
 }
 
-bool VideoFile::open(const PartialFile& file, int width, int height, int fps, Soundtrack* soundtrack,
+bool VideoFile::open(const PartialFile& file, int width, int height, const FrameRate& fps, Soundtrack* soundtrack,
                      std::string& error)
 {
     output.reset(new VideoOutput());
@@ -77,26 +109,29 @@ bool VideoFile::open(const PartialFile& file, int width, int height, int fps, So
            openConversion(width, height, error) && output->addSoundtrack(soundtrack, error) && output->begin(error);
 }
 
-bool VideoFile::openEncoder(int width, int height, int fps, std::string& error)
+bool VideoFile::openEncoder(int width, int height, const FrameRate& fps, std::string& error)
 {
-    const AVCodec* codec = avcodec_find_encoder_by_name(encoderName);
-    if (codec == nullptr)
-        codec = avcodec_find_encoder(AV_CODEC_ID_H264);
+    const VideoFormat& format = output->videoFormat();
+    const std::string name = format.videoName;
+    if (!formatTakesQuality(format, quality, error))
+        return false;
+    const AVCodec* codec = avcodec_find_encoder_by_name(format.videoEncoder);
     if (codec == nullptr) {
-        error = "this FFmpeg has no H.264 encoder";
+        error = "this FFmpeg has no " + name + " encoder (" + format.videoEncoder + ")";
         return false;
     }
     encoder = avcodec_alloc_context3(codec);
     if (encoder == nullptr) {
-        error = "out of memory for the H.264 encoder";
+        error = "out of memory for the " + name + " encoder";
         return false;
     }
     encoder->width = width;
     encoder->height = height;
-    encoder->pix_fmt = AV_PIX_FMT_YUV420P;
-    encoder->time_base = AVRational{1, fps};
-    encoder->framerate = AVRational{fps, 1};
+    encoder->pix_fmt = av_get_pix_fmt(format.pixelFormat);
+    encoder->time_base = AVRational{int(fps.seconds), int(fps.frames)};
+    encoder->framerate = AVRational{int(fps.frames), int(fps.seconds)};
     encoder->gop_size = keyFrameInterval(fps);
+    encoder->bit_rate = quality.bitrate;
     // Tagged as HD video usually is, so players convert back with the matrix used here.
     encoder->color_primaries = AVCOL_PRI_BT709;
     encoder->color_trc = AVCOL_TRC_BT709;
@@ -106,21 +141,21 @@ bool VideoFile::openEncoder(int width, int height, int fps, std::string& error)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     // Slice threads, so no further frames wait in encoder threads beside the B-frame lag.
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "preset", encoderPreset, 0);
-    av_dict_set(&options, "crf", encoderQuality, 0);
+    for (const auto& option : encoderOptions(format, quality))
+        av_dict_set(&options, option.first.c_str(), option.second.c_str(), 0);
     av_dict_set(&options, "threads", "2", 0);
     av_dict_set(&options, "thread_type", "slice", 0);
     const int status = avcodec_open2(encoder, codec, &options);
-    // An encoder other than libx264 may not know "crf" or "preset": its quality would be anyone's guess.
+    // An encoder that did not take an option would encode at a quality nobody chose.
     const std::string ignored = unusedOptions(options);
     av_dict_free(&options);
     if (status < 0) {
-        error = "cannot open the H.264 encoder: " + avErrorText(status);
+        error = "cannot open the " + name + " encoder: " + avErrorText(status);
         return false;
     }
     if (!ignored.empty()) {
-        error = std::string("the H.264 encoder ") + codec->name + " does not take the options " + ignored +
-                " (libx264 does)";
+        error = "the " + name + " encoder " + codec->name + " does not take the options " + ignored + " (" +
+                format.videoEncoder + " does)";
         return false;
     }
     AVStream* stream = output->addVideoStream(fps, error);
@@ -148,10 +183,10 @@ bool VideoFile::openConversion(int width, int height, std::string& error)
         error = "out of memory for a video frame";
         return false;
     }
-    converter = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P,
+    converter = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, encoder->pix_fmt,
                                SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
     if (converter == nullptr) {
-        error = "cannot set up the RGB to yuv420p conversion";
+        error = std::string("cannot set up the RGB to ") + av_get_pix_fmt_name(encoder->pix_fmt) + " conversion";
         return false;
     }
     // Full-range RGB in, BT.709 limited-range YUV out, matching the stream's tags.
@@ -171,14 +206,14 @@ bool VideoFile::addFrame(const unsigned char* rgb, std::string& error)
         const int strides[1] = {3 * encoder->width};
         if (sws_scale(converter, planes, strides, 0, encoder->height, frame->data, frame->linesize) !=
             encoder->height) {
-            error = "the RGB to yuv420p conversion failed";
+            error = std::string("the RGB to ") + av_get_pix_fmt_name(encoder->pix_fmt) + " conversion failed";
             return false;
         }
         frame->pts = framesSent;
         status = avcodec_send_frame(encoder, frame);
     }
     if (status < 0) {
-        error = "H.264 encoder: " + avErrorText(status);
+        error = std::string(output->videoFormat().videoName) + " encoder: " + avErrorText(status);
         return false;
     }
     return output->writeEncoded(encoder, error) && output->addSoundOfFrame(framesSent++, error);
@@ -192,7 +227,7 @@ bool VideoFile::finish(std::string& error)
     }
     const int status = avcodec_send_frame(encoder, nullptr);
     if (status < 0) {
-        error = "H.264 encoder: " + avErrorText(status);
+        error = std::string(output->videoFormat().videoName) + " encoder: " + avErrorText(status);
         return false;
     }
     return output->writeEncoded(encoder, error) && output->finish(error);

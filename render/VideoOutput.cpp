@@ -1,10 +1,10 @@
 // VideoOutput: libavformat's muxer with the settings every video of ours shares: the container of
-// the name's VideoFormat (an MP4 with its index at the front, so browsers play it while loading)
-// and the soundtrack in AAC.
+// the name's VideoFormat (an MP4 or MOV with its index at the front, so players start while
+// loading) and the soundtrack in the format's sound codec.
 #include "VideoOutput.h"
 
-#include "AacTrack.h"
 #include "EncodedPackets.h"
+#include "SoundStream.h"
 #include "Soundtrack.h"
 #include "VideoFormat.h"
 
@@ -41,7 +41,7 @@ bool VideoOutput::create(const std::string& temporary, const std::string& target
     return true;
 }
 
-AVStream* VideoOutput::addVideoStream(int framesPerSecond, std::string& error)
+AVStream* VideoOutput::addVideoStream(const FrameRate& framesPerSecond, std::string& error)
 {
     fps = framesPerSecond;
     video = avformat_new_stream(file, nullptr);
@@ -49,8 +49,9 @@ AVStream* VideoOutput::addVideoStream(int framesPerSecond, std::string& error)
         error = "out of memory for the video stream";
         return nullptr;
     }
-    video->time_base = AVRational{1, fps};
-    video->avg_frame_rate = AVRational{fps, 1};
+    video->time_base = AVRational{int(fps.seconds), int(fps.frames)};
+    video->avg_frame_rate = AVRational{int(fps.frames), int(fps.seconds)};
+    video->r_frame_rate = video->avg_frame_rate;
     return video;
 }
 
@@ -59,8 +60,8 @@ bool VideoOutput::addSoundtrack(Soundtrack* sound, std::string& error)
     soundtrack = sound;
     if (soundtrack == nullptr)
         return true;
-    audio.reset(new AacTrack());
-    return audio->open(file, soundtrack->rate(), soundtrack->channels(), error);
+    audio.reset(new SoundStream());
+    return audio->open(file, *format, soundtrack->rate(), soundtrack->channels(), error);
 }
 
 bool VideoOutput::begin(std::string& error)
@@ -85,7 +86,7 @@ bool VideoOutput::begin(std::string& error)
 bool VideoOutput::writePacket(AVPacket* packet, std::string& error)
 {
     // The muxer chooses the stream's own time base when it writes the header (an MP4's is finer).
-    av_packet_rescale_ts(packet, AVRational{1, fps}, video->time_base);
+    av_packet_rescale_ts(packet, AVRational{int(fps.seconds), int(fps.frames)}, video->time_base);
     packet->stream_index = video->index;
     const int status = av_interleaved_write_frame(file, packet);
     if (status < 0) {

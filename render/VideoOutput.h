@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
-class AacTrack;
+#include "FrameRate.h"
+
+class SoundStream;
 struct VideoFormat;
 class Soundtrack;
 struct AVCodecContext;
@@ -28,9 +30,10 @@ public:
     // name asks for (VideoFormat), holding the comment (may be empty); streams are added next.
     // False with the reason in `error`.
     bool create(const std::string& path, const std::string& target, const std::string& comment, std::string& error);
-    // Adds the video stream of `fps` frames a second; null with the reason in `error`.
-    AVStream* addVideoStream(int fps, std::string& error);
-    // Adds the soundtrack's AAC stream (null: a video without sound); its sound is then encoded
+    // Adds the video stream of `fps` frames a second (time base D/N for fps N/D); null with the
+    // reason in `error`.
+    AVStream* addVideoStream(const FrameRate& fps, std::string& error);
+    // Adds the soundtrack's stream in the format's sound codec (null: a video without sound); its sound is then encoded
     // frame by frame through addSoundOfFrame, the same stretch for a frame however the video is made.
     bool addSoundtrack(Soundtrack* soundtrack, std::string& error);
     // Creates the file and writes its header; after it only packets go in.
@@ -46,6 +49,8 @@ public:
     bool finish(std::string& error);
 
     AVFormatContext* muxer() const { return file; }
+    // The row of the file's format (after create).
+    const VideoFormat& videoFormat() const { return *format; }
 
 private:
     // Closes the file and frees the muxer.
@@ -53,9 +58,9 @@ private:
 
     AVFormatContext* file = nullptr;
     AVStream* video = nullptr;         // owned by `file`
-    std::unique_ptr<AacTrack> audio;   // null without a soundtrack
+    std::unique_ptr<SoundStream> audio; // null without a soundtrack
     Soundtrack* soundtrack = nullptr;  // where the sound comes from (not owned)
     std::string path;
     const VideoFormat* format = nullptr;
-    int fps = 0;
+    FrameRate fps;
 };

@@ -1,7 +1,8 @@
 // tovrin-render: renders a flight to a video file (or a storyboard sheet). Checks every input
 // first, starts Tovrin exactly as the program does (SteppedReplay) on a private Xvfb when there is
-// no display, then draws frame k at flight time from + k / fps on the held clock and encodes what
-// the window shows.
+// no display, then draws frame k at flight time from + k * D / N (fps N/D) on the held clock and
+// encodes what the window shows.
+#include "DeepPng.h"
 #include "DisplayLoss.h"
 #include "FramesFolder.h"
 #include "GuardedRender.h"
@@ -97,12 +98,15 @@ bool drawFrames(const RenderOptions& options, SteppedReplay& replay, const Frame
             return false;
         }
         times.drawing.begin();
-        const std::vector<unsigned char>& pixels = replay.drawAndReadFrameAt(options.from + double(first + done) / options.fps);
+        const std::vector<unsigned char>& pixels = replay.drawAndReadFrameAt(options.fps.timeOf(options.from, first + done));
         times.drawing.end();
         const long long frame = first + done;
         const long long shown = frame - first + shownFirst;
-        if (!options.framesDirectory.empty() &&
-            !writeRgbPng(framePath(options.framesDirectory, frame), options.width, options.height, pixels, error)) {
+        const std::string frameFile = options.framesDirectory.empty() ? "" : framePath(options.framesDirectory, frame);
+        if (!frameFile.empty() &&
+            !(options.framesDepth == 16
+                  ? writeRgb16Png(frameFile, options.width, options.height, replay.deepPicture(), error)
+                  : writeRgbPng(frameFile, options.width, options.height, pixels, error))) {
             say(error + atFrame(shown, total));
             return false;
         }
@@ -148,6 +152,7 @@ bool completeVideo(VideoFile& video, PartialFile& output, long long done, Render
 void sayWhatWasDone(const RenderOptions& options, long long drawn, long long total, double seconds,
                     const RenderTimes& times, const PartialFile* output, bool withSound)
 {
+    std::string ignored;
     const long long perFrame = drawn > 0 ? drawn : 1;
     char summary[320];
     std::snprintf(summary, sizeof summary,
@@ -159,7 +164,7 @@ void sayWhatWasDone(const RenderOptions& options, long long drawn, long long tot
                   times.drawing.wallSeconds > 0.0 ? 100.0 * times.encoding.wallSeconds / times.drawing.wallSeconds : 0.0);
     say(summary);
     if (output != nullptr)
-        say("wrote " + output->target() + (withSound ? " (H.264 and AAC)" : " (H.264, no sound)"));
+        say("wrote " + output->target() + " (" + formatContents(*videoFormatOf(output->target(), ignored), withSound) + ")");
     if (!options.framesDirectory.empty())
         say("wrote " + std::to_string(total) + (total == 1 ? " frame" : " frames") + " into " + options.framesDirectory);
     if (!options.passesDirectory.empty())
@@ -176,6 +181,7 @@ ReplaySettings replaySettings(const RenderOptions& options)
     settings.flightFile = options.flightFile;
     settings.flightSamples = options.flight; // read once by checkFlight
     settings.videoProjection = true;
+    settings.deepReadback = options.framesDepth == 16;
     return settings;
 }
 
@@ -234,6 +240,7 @@ int render(const RenderOptions& options, PartialFile* output, Soundtrack* soundt
     std::string error;
     if (segment != nullptr) {
         video.describe(segment->label);
+        video.setQuality(options.quality);
         if (!video.open(*output, options.width, options.height, options.fps, soundtrack, error)) {
             say(error);
             return renderFailed;
@@ -403,8 +410,8 @@ int main(int argc, char** argv)
     }
     // A dry run (the cluster script's check before it submits) ends once the inputs are known good.
     if (options.dryRun) {
-        std::printf("dry run: %lld frames of %dx%d at %d fps; nothing drawn\n", videoFrameCount(options),
-                    options.width, options.height, options.fps);
+        std::printf("dry run: %lld frames of %dx%d at %s fps; nothing drawn\n", videoFrameCount(options),
+                    options.width, options.height, options.fps.shown().c_str());
         return EXIT_SUCCESS;
     }
     if (!options.framesDirectory.empty() &&
@@ -450,7 +457,9 @@ int main(int argc, char** argv)
     }
     if (!options.framesDirectory.empty()) {
         long long next = 0;
-        if (!resumeFramesDirectory(options.framesDirectory, labelSegment(options, 0, 1, "png").text(), frameCount, next,
+        // The label names the PNGs' depth: 16-bit frames do not go on from 8-bit ones.
+        const char* const pictures = options.framesDepth == 16 ? "png16" : "png";
+        if (!resumeFramesDirectory(options.framesDirectory, labelSegment(options, 0, 1, pictures).text(), frameCount, next,
                                    error, foreign)) {
             say(error);
             return foreign ? badInput : renderFailed;

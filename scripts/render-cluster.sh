@@ -55,15 +55,21 @@ live_jobs() {
 
 # Prints a run folder's state: segments, join, video.
 status() {
-  local dir=$1 owner array count done=0 queued running failed join state video log
+  local dir=$1 owner array count done=0 queued running failed join state video log ending
   owner="$dir/jobs/owner"
   [ -f "$owner" ] || fail "$dir has no submission (no $owner)"
   array=$(sed -n 's/^array=//p' "$owner")
   count=$(sed -n 's/^segments=//p' "$owner")
   video=$(sed -n 's/^video=//p' "$owner")
   join=$(sed -n 's/^join=//p' "$owner" | tail -n 1)
+  # Segments are in the container of the video's codec: .mp4 for H.264, .mov for ProRes, .webm for VP9.
+  case "$video" in
+    *.mov) ending=mov ;;
+    *.webm) ending=webm ;;
+    *) ending=mp4 ;;
+  esac
   for ((k = 0; k < count; ++k)); do
-    [ ! -f "$dir/segments/$(printf 'segment_%04d_of_%04d.mp4' "$k" "$count")" ] || done=$((done + 1))
+    [ ! -f "$dir/segments/$(printf 'segment_%04d_of_%04d.%s' "$k" "$count" "$ending")" ] || done=$((done + 1))
   done
   queued=$(squeue -h -r -t "$live_states" -j "$array" -o %T 2>/dev/null | grep -c . || true)
   running=$(squeue -h -r -t running -j "$array" -o %T 2>/dev/null | grep -c . || true)
@@ -196,7 +202,8 @@ done
 # every task; it says how many frames the render has.
 check_work=$(mktemp -d)
 link_run_folder "$run_dir" "$check_work"
-dry_run=$(cd "$check_work" && env -u DISPLAY ./tovrin-render --dry-run "${render_options[@]}") || {
+# The video's name goes with it: its ending chooses the segments' codec, which takes the quality asked or not.
+dry_run=$(cd "$check_work" && env -u DISPLAY ./tovrin-render --dry-run --out "${out:-flight.mp4}" "${render_options[@]}") || {
   rm -rf "$check_work"
   exit 2
 }
@@ -258,7 +265,7 @@ join_minutes=$(((300 + frames / 10) / 60 + 1))
 
 write_job "$dir/jobs/segment.sh" "$(printf %q "$dir/work")/segment_\$SLURM_ARRAY_TASK_ID" "$dir/segments" \
   '[ -n "${SLURM_ARRAY_TASK_ID:-}" ] || { echo "segment.sh renders the segment of its Slurm array task: submit it with render-cluster.sh" >&2; exit 2; }' \
-  ./tovrin-render --segment "auto/$segments" --segments-dir "$dir/segments" "${render_options[@]}"
+  ./tovrin-render --segment "auto/$segments" --segments-dir "$dir/segments" --out "$out" "${render_options[@]}"
 array=$(sbatch --parsable --job-name=tovrin-segments --array="0-$((segments - 1))" --time="$segment_minutes" \
   --output="$dir/logs/segment_%a.log" "${exclusive[@]}" "${sbatch_options[@]}" "$dir/jobs/segment.sh")
 array=${array%%;*}

@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev
   libglfw3-dev libglew-dev libdevil-dev libtinyxml-dev
   libmpg123-dev libsdl2-dev libstb-dev libmp3lame-dev zlib1g-dev
-  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   xvfb xauth libgl1-mesa-dri mesa-utils xdotool imagemagick x11-utils
   clang libclang-rt-14-dev
   glslang-tools

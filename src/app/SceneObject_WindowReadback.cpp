@@ -29,7 +29,16 @@ void SceneObject_WindowReadback::readPicture()
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     const Viewport picture = {viewport[0], viewport[1], viewport[2], viewport[3]};
-    pixels = readWindowRgb(picture);
+    if (deep) {
+        // One read: the 8-bit picture is the deep one rounded, which for a window of 8 bits a
+        // channel gives back its very values.
+        deepPixels = readWindowRgb16(picture);
+        pixels.resize(deepPixels.size());
+        for (size_t i = 0; i < deepPixels.size(); ++i)
+            pixels[i] = static_cast<unsigned char>((unsigned(deepPixels[i]) * 255u + 32767u) / 65535u);
+    } else {
+        pixels = readWindowRgb(picture);
+    }
     pixelsWidth = pixels.empty() ? 0 : picture.width;
     pixelsHeight = pixels.empty() ? 0 : picture.height;
     readSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -18,6 +18,8 @@ public:
     SceneObject* root;                  // the assembled tree's root
     bool readNext = false;              // read the next frame back
     std::vector<unsigned char> pixels;  // the last picture read: RGB, top row first
+    bool deep = false;                  // read it at 16 bits a channel into deepPixels, pixels from those
+    std::vector<unsigned short> deepPixels; // the last picture read when deep
     int pixelsWidth = 0;                // its size: the picture's in the window's framebuffer, which
     int pixelsHeight = 0;               // a scaled desktop or a smaller window makes differ from the asked one
     double readSeconds = 0.0;           // wall time the last read took, drawing finished first

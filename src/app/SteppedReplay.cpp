@@ -76,6 +76,7 @@ const std::vector<unsigned char>& SteppedReplay::drawAndReadFrameAt(double time)
 {
     if (!readback) {
         readback.reset(new SceneObject_WindowReadback(app->rootNode));
+        readback->deep = settings.deepReadback;
         app->rootNode = readback.get();
     }
     readback->readNext = true;
@@ -89,6 +90,12 @@ const std::vector<unsigned char>& SteppedReplay::drawAndReadFrameAt(double time)
                                                   std::to_string(settings.width) + "x" +
                                                   std::to_string(settings.height));
     return readback->pixels;
+}
+
+const std::vector<unsigned short>& SteppedReplay::deepPicture() const
+{
+    static const std::vector<unsigned short> none;
+    return readback ? readback->deepPixels : none;
 }
 
 bool SteppedReplay::windowOpen() const

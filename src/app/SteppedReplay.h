@@ -26,6 +26,8 @@ struct ReplaySettings {
     // of it (render targets and, being fixed otherwise, the shadow map) and the final pass scales
     // it up into the window. 1 (the default) is the program's own frame.
     int previewDivisor = 1;
+    // drawAndReadFrameAt also keeps the picture at 16 bits a channel (deepPicture).
+    bool deepReadback = false;
 };
 
 class SteppedReplay {
@@ -45,6 +47,8 @@ public:
     // whose picture has another size (a scaled desktop, a display smaller than the window) is a
     // FATAL report naming both sizes.
     const std::vector<unsigned char>& drawAndReadFrameAt(double time);
+    // The last picture drawAndReadFrameAt read, at 16 bits a channel (with deepReadback; else empty).
+    const std::vector<unsigned short>& deepPicture() const;
     // False once the window is closed (by the user or the window system).
     bool windowOpen() const;
     // Terminates the window library (once). The scene nodes stay until the static objects go at

@@ -13,12 +13,16 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-std::vector<unsigned char> readWindowRgb(const Viewport& area)
+namespace {
+
+// The rectangle `area` of the window's back buffer as RGB of `Channel` (`type` to GL), top row first.
+template <typename Channel>
+std::vector<Channel> readWindow(const Viewport& area, GLenum type)
 {
     const int width = area.width;
     const int height = area.height;
     if (width <= 0 || height <= 0)
-        return std::vector<unsigned char>();
+        return std::vector<Channel>();
     // Tightly packed rows from the window's back buffer; both settings are put back.
     GLint packAlignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
@@ -26,18 +30,30 @@ std::vector<unsigned char> readWindowRgb(const Viewport& area)
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    std::vector<unsigned char> bottomUp(size_t(width) * size_t(height) * 3);
-    glReadPixels(area.x, area.y, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<Channel> bottomUp(size_t(width) * size_t(height) * 3);
+    glReadPixels(area.x, area.y, width, height, GL_RGB, type, bottomUp.data());
     glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
 
     // GL rows start at the bottom, image rows at the top.
     const size_t row = size_t(width) * 3;
-    std::vector<unsigned char> topDown(bottomUp.size());
+    std::vector<Channel> topDown(bottomUp.size());
     for (int y = 0; y < height; ++y)
         std::copy(bottomUp.begin() + long(y) * long(row), bottomUp.begin() + long(y + 1) * long(row),
                   topDown.begin() + long(height - 1 - y) * long(row));
     return topDown;
+}
+
+} // namespace
+
+std::vector<unsigned char> readWindowRgb(const Viewport& area)
+{
+    return readWindow<unsigned char>(area, GL_UNSIGNED_BYTE);
+}
+
+std::vector<unsigned short> readWindowRgb16(const Viewport& area)
+{
+    return readWindow<unsigned short>(area, GL_UNSIGNED_SHORT);
 }
 
 namespace {

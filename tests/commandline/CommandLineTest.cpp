@@ -78,7 +78,7 @@ bool parseRender(int argc, char** argv, std::string& summary, bool& help, std::s
         return false;
     help = options.help;
     summary = "flight=" + options.flightFile + " out=" + options.outputFile + " frames-dir=" + options.framesDirectory +
-              " fps=" + std::to_string(options.fps) + " from=" + number(options.from) + " to=" + number(options.to) +
+              " fps=" + options.fps.text() + " from=" + number(options.from) + " to=" + number(options.to) +
               " dry-run=" + std::to_string(options.dryRun);
     return true;
 }
@@ -163,6 +163,9 @@ const Row rows[] = {
     {"RenderFarMiss", parseRender, {"--colour=red"}, "error: unknown option --colour"},
     {"RenderMissingValue", parseRender, {"--to", "1", "--out"}, "error: --out needs a value"},
     {"RenderRepeatedLastWins", parseRender, {"--fps", "24", "--fps=25"}, "fps=25"},
+    {"RenderRateAsADecimal", parseRender, {"--fps=29.97"}, "fps=30000/1001 from="},
+    {"RenderQualityAliasBadValue", parseRender, {"--quality=high"},
+     "error: --quality needs a whole number, 0 the best quality, not high"},
     {"RenderBadValueAfterEquals", parseRender, {"--size=321x240"},
      "error: --size 321x240 has an odd side: H.264 in yuv420p needs an even width and height"},
     {"RenderFlagGivenAValue", parseRender, {"--dry-run=yes"}, "error: --dry-run takes no value"},

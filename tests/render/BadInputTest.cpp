@@ -50,6 +50,8 @@ const char* const flight = "0 12.5 4 50 180 -3\n1 12.5 4 49 180 -3\n2 12.5 4 48 
 // How a broken flight's line ends: the count of numbers, and what the user can do.
 const std::string sampleReason = " where a sample has six (time, x, y, z, yaw, pitch)";
 const std::string refusal = "; --stop-at-bad-line renders the flight up to it\n";
+// The rates --fps takes.
+const std::string fpsRule = "from 1 to 1000: a whole number, 29.97, 23.976, 59.94 or N/D";
 
 const BadInput rows[] = {
     {"MissingFlight", {"--flight", "none.txt"},
@@ -64,14 +66,45 @@ const BadInput rows[] = {
      "tovrin-render: --from -1 is outside the flight flight.txt (0 to 4 s)\n"},
     {"ToAfterTheFlight", {"--to", "9"}, "tovrin-render: --to 9 is outside the flight flight.txt (0 to 4 s)\n"},
     {"FromNotANumber", {"--from", "soon"}, "tovrin-render: --from needs a number of seconds, not soon\n"},
-    {"FpsZero", {"--fps", "0"},
-     "tovrin-render: --fps needs a whole number of frames per second from 1 to 1000, not 0\n"},
-    {"FpsNegative", {"--fps", "-30"},
-     "tovrin-render: --fps needs a whole number of frames per second from 1 to 1000, not -30\n"},
-    {"FpsNotANumber", {"--fps", "fast"},
-     "tovrin-render: --fps needs a whole number of frames per second from 1 to 1000, not fast\n"},
-    {"FpsNotWhole", {"--fps", "29.97"},
-     "tovrin-render: --fps needs a whole number of frames per second from 1 to 1000, not 29.97\n"},
+    {"FpsZero", {"--fps", "0"}, "tovrin-render: --fps needs frames per second " + fpsRule + ", not 0\n"},
+    {"FpsNegative", {"--fps", "-30"}, "tovrin-render: --fps needs frames per second " + fpsRule + ", not -30\n"},
+    {"FpsNotANumber", {"--fps", "fast"}, "tovrin-render: --fps needs frames per second " + fpsRule + ", not fast\n"},
+    // Rates that are not whole are named (29.97) or given as N/D of whole numbers.
+    {"FpsNotWhole", {"--fps", "29.5"}, "tovrin-render: --fps needs frames per second " + fpsRule + ", not 29.5\n"},
+    {"FpsOverZero", {"--fps", "0/1"}, "tovrin-render: --fps needs frames per second " + fpsRule + ", not 0/1\n"},
+    {"FpsOverNothing", {"--fps", "1/0"}, "tovrin-render: --fps needs frames per second " + fpsRule + ", not 1/0\n"},
+    {"FpsNtscOverNothing", {"--fps", "30000/0"},
+     "tovrin-render: --fps needs frames per second " + fpsRule + ", not 30000/0\n"},
+    {"FpsFractionTooFast", {"--fps", "1e9/1"},
+     "tovrin-render: --fps needs frames per second " + fpsRule + ", not 1e9/1\n"},
+    {"FpsFractionOfAFraction", {"--fps", "30/1.5"},
+     "tovrin-render: --fps needs frames per second " + fpsRule + ", not 30/1.5\n"},
+    {"FpsBelowOne", {"--fps", "1001/30000"},
+     "tovrin-render: --fps needs frames per second " + fpsRule + ", not 1001/30000\n"},
+    // The quality settings a format's encoder has, one of them, for a video there is.
+    {"CrfOfProRes", {"--out", "out/video.mov", "--crf", "20"},
+     "tovrin-render: --crf: ProRes 422 HQ (.mov) has neither a quality number nor a bit rate; its profile sets both\n"},
+    {"BitrateOfProRes", {"--out", "out/video.mov", "--bitrate", "8M"},
+     "tovrin-render: --bitrate: ProRes 422 HQ (.mov) has neither a quality number nor a bit rate; its profile sets "
+     "both\n"},
+    {"CrfBeyondH264", {"--quality", "52"},
+     "tovrin-render: --quality 52 is beyond H.264 (.mp4)'s scale of 0 (best) to 51\n"},
+    {"CrfBeyondVp9", {"--out", "out/video.webm", "--crf", "64"},
+     "tovrin-render: --crf 64 is beyond VP9 (.webm)'s scale of 0 (best) to 63\n"},
+    {"CrfNotWhole", {"--crf", "18.5"}, "tovrin-render: --crf needs a whole number, 0 the best quality, not 18.5\n"},
+    {"CrfAndBitrate", {"--crf", "18", "--bitrate", "8M"},
+     "tovrin-render: --crf (--quality) and --bitrate each set the quality; give one of them\n"},
+    {"BitrateWithAnUnknownUnit", {"--bitrate", "8X"},
+     "tovrin-render: --bitrate needs bits a second from 10k to 1000M (8M, 2500k, 800000), not 8X\n"},
+    {"BitrateTooLow", {"--bitrate", "9k"},
+     "tovrin-render: --bitrate needs bits a second from 10k to 1000M (8M, 2500k, 800000), not 9k\n"},
+    {"CrfOfAJoin", {"--join", "segs", "--crf", "18"},
+     "tovrin-render: --crf sets the quality of a render; --join copies the segments' video as it is\n"},
+    {"CrfWithoutAVideo", {"--frames-dir", "frames", "--out", "", "--crf", "18"},
+     "tovrin-render: --crf sets the quality of the video, and there is none without --out\n"},
+    {"FramesDepthNotEightOrSixteen", {"--frames-dir", "frames", "--frames-depth", "12"},
+     "tovrin-render: --frames-depth needs 8 or 16 bits a channel, not 12\n"},
+    {"FramesDepthWithoutFrames", {"--frames-depth", "16"}, "tovrin-render: --frames-depth goes with --frames-dir\n"},
     {"SizeZero", {"--size", "0x240"},
      "tovrin-render: --size needs WIDTHxHEIGHT in pixels, whole numbers from 2 to 8192, not 0x240\n"},
     {"SizeNegative", {"--size", "320x-240"},
@@ -107,9 +140,13 @@ const BadInput rows[] = {
      "tovrin-render: --segment needs K/N (segment K of N, K from 0, N from 1 to 9999) or auto/N, not x/2\n"},
     {"SegmentAutoOutsideAnArrayJob", {"--segment", "auto/3"},
      "tovrin-render: --segment auto/3 takes K from SLURM_ARRAY_TASK_ID, which is not set\n"},
-    {"SegmentWithAnOutputFile", {"--segments-dir", "out", "--segment", "0/3"},
-     "tovrin-render: --segment writes its video into the segments folder; it goes with neither --out, "
-     "--frames-dir nor --join\n"},
+    {"SegmentWithAFramesFolder", {"--segments-dir", "out", "--segment", "0/3", "--frames-dir", "out/frames"},
+     "tovrin-render: --segment writes its video into the segments folder; it goes with neither --frames-dir nor "
+     "--join\n"},
+    // A segment's --out is the video it is joined into: its codec must take the quality asked.
+    {"SegmentQualityItsVideoHasNot",
+     {"--segments-dir", "out", "--segment", "0/3", "--out", "out/clip.mov", "--crf", "20"},
+     "tovrin-render: --crf: ProRes 422 HQ (.mov) has neither a quality number nor a bit rate; its profile sets both\n"},
     // A device node or a pipe under the asked name is never replaced by a file.
     {"OutputIsALinkToADevice", {"--out", "null-device", "--to", "0.1", "--size", "64x48"},
      "tovrin-render: cannot write null-device: it is not a regular file\n",
@@ -118,8 +155,9 @@ const BadInput rows[] = {
      "tovrin-render: cannot write pipe: it is not a regular file\n",
      "", [] { ASSERT_EQ(mkfifo("pipe", 0666), 0); }},
     // The name says what the file holds: an ending the renderer does not write is refused.
-    {"OutputOfAKindNotWritten", {"--out", "clip.webm"},
-     "tovrin-render: cannot write clip.webm: a video's name ends in .mp4 or .mkv, which says what it holds\n"},
+    {"OutputOfAKindNotWritten", {"--out", "clip.gifx"},
+     "tovrin-render: cannot write clip.gifx: a video's name ends in .mp4, .mkv, .mov or .webm, which says what it "
+     "holds\n"},
     {"OutputIsReadOnly", {"--out", "kept.mp4", "--to", "0.1", "--size", "64x48"},
      "tovrin-render: cannot write kept.mp4: the file exists and is read-only\n",
      "", [] {
@@ -136,8 +174,7 @@ const BadInput rows[] = {
          ASSERT_EQ(chmod("frames/frame_000002.png", 0444), 0);
      }},
     // Numbers are decimal and use up the whole text: no hexadecimal, no spaces.
-    {"FpsInHexadecimal", {"--fps", "0x10"},
-     "tovrin-render: --fps needs a whole number of frames per second from 1 to 1000, not 0x10\n"},
+    {"FpsInHexadecimal", {"--fps", "0x10"}, "tovrin-render: --fps needs frames per second " + fpsRule + ", not 0x10\n"},
     {"FromInHexadecimal", {"--from", "0x1"}, "tovrin-render: --from needs a number of seconds, not 0x1\n"},
     {"SizeWithSpaces", {"--size", " 64x 64"},
      "tovrin-render: --size needs WIDTHxHEIGHT in pixels, whole numbers from 2 to 8192, not  64x 64\n"},

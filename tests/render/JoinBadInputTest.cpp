@@ -30,6 +30,7 @@ struct Segment {
     int fps = 10;             // as the label says
     int streamFps = 0;        // as the stream plays, when not as the label says
     const char* codec = "libx264";
+    bool labelledWithItsCodec = false; // the label names `codec` (else libx264, as a render's would)
 };
 
 // What a row does to one of its segment files after making it.
@@ -51,11 +52,21 @@ struct JoinRow {
 
 const int totalFrames = 20;
 
+// The label's encoder word of the segment.
+std::string labelEncoder(const Segment& segment)
+{
+    // What the ffmpeg command below encodes with.
+    return std::string(segment.labelledWithItsCodec ? segment.codec : "libx264") + ",preset:superfast,crf:18";
+}
+
+// The segment's file, named as a render names a segment of its label's codec.
 std::string segmentName(const Segment& segment)
 {
-    char name[48];
-    std::snprintf(name, sizeof name, "segs/segment_%04d_of_%04d.mp4", segment.index, segment.count);
-    return name;
+    SegmentLabel label;
+    label.index = segment.index;
+    label.count = segment.count;
+    label.encoder = labelEncoder(segment);
+    return "segs/" + label.fileName();
 }
 
 // Encodes the segment's frames of a test picture with the label a segment render writes.
@@ -75,10 +86,10 @@ void makeSegment(const Segment& segment)
     // The label agrees with itself (its frames are those of from, to and fps) unless its fps is
     // no fps at all; the stream may still play at another rate.
     label.to = 30.0 + double(totalFrames) / (segment.fps > 0 ? segment.fps : rate);
-    label.fps = segment.fps;
+    label.fps = FrameRate{segment.fps, 1};
     label.width = segment.width;
     label.height = segment.height;
-    label.encoder = "libx264,preset:superfast,crf:18";  // what the ffmpeg command below encodes with
+    label.encoder = labelEncoder(segment);
     const std::string quietEncoder = std::string(segment.codec) == "libx265" ? " -x265-params log-level=error" : "";
     const std::string command = "ffmpeg -v error -y -f lavfi -i testsrc2=size=" + std::to_string(segment.width) +
                                 "x" + std::to_string(segment.height) + ":rate=" + std::to_string(rate) +
@@ -142,11 +153,24 @@ const JoinRow rows[] = {
      "tovrin-render: the segment segs/segment_0001_of_0003.mp4 is not a regular file\n"},
     {"NotH264", {s0, {1, 3, 64, 48, 10, 0, "libx265"}, s2}, -1, Damage::none,
      "tovrin-render: the segment segs/segment_0001_of_0003.mp4 is not H.264 (its video is hevc)\n"},
+    // A segment of another codec cannot be copied into the same stream.
+    {"OneOfAnotherCodec", {s0, {1, 3, 64, 48, 10, 0, "libvpx-vp9", true}, s2}, -1, Damage::none,
+     "tovrin-render: the segments segs/segment_0000_of_0003.mp4 and segs/segment_0001_of_0003.webm are not of one "
+     "render: encoder libx264,preset:superfast,crf:18 against libvpx-vp9,preset:superfast,crf:18\n"},
     {"LabelFpsNotTheStreams", {s0, {1, 3, 64, 48, 10, 12}, s2}, -1, Damage::none,
      "tovrin-render: the segment segs/segment_0001_of_0003.mp4 plays at 12 fps, its label says 10 fps\n"},
     {"LabelFpsZero", {s0, {1, 3, 64, 48, 0, 10}, s2}, -1, Damage::none,
-     "tovrin-render: the segment segs/segment_0001_of_0003.mp4 has a broken label: fps=0 is not a whole number from 1 "
-     "to 1000\n"},
+     "tovrin-render: the segment segs/segment_0001_of_0003.mp4 has a broken label: fps=0 is not a rate from 1 "
+     "to 1000: a whole number, 29.97, 23.976, 59.94 or N/D\n"},
+    // The join copies the segments' H.264 packets: a format of another picture codec cannot take them.
+    {"IntoWebm", {s0, s1, s2}, -1, Damage::none,
+     "tovrin-render: --join copies the segments' H.264 video as it is, and a .webm holds VP9; join into .mp4 or "
+     ".mkv, or render the segments for a .webm (--segment with --out NAME.webm)\n",
+     "out/video.webm"},
+    {"IntoMov", {s0, s1, s2}, -1, Damage::none,
+     "tovrin-render: --join copies the segments' H.264 video as it is, and a .mov holds ProRes 422 HQ; join into "
+     ".mp4 or .mkv, or render the segments for a .mov (--segment with --out NAME.mov)\n",
+     "out/video.mov"},
     {"OutNamesAnInputSegment", {s0, s1, s2}, -1, Damage::none,
      "tovrin-render: --out segs/segment_0000_of_0003.mp4 names a segment of segs that the join reads; name "
      "another file\n",

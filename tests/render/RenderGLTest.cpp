@@ -1,10 +1,9 @@
 // tovrin-render end to end with the real encoder and decoder: a short render without a display
 // (ffprobe), first frames against the program's own drawn here through the same SteppedReplay (also
 // of a broken flight rendered up to its bad line), and Ctrl-C / SIGTERM partway through.
+#include "ProgramFrames.h"
 #include "RenderRun.h"
 
-#include "app/SteppedReplay.h"
-#include "support/GLTestContext.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -107,15 +106,9 @@ TEST(RenderGLTest, FirstFrameIsTheProgramsFrameOfThatFlightTime)
     const std::vector<unsigned char> encoded = render_test::decodeFirstFrame("first.mp4", 320, 240);
     const std::vector<unsigned char> png = render_test::decodeFirstFrame("frames/frame_000000.png", 320, 240);
 
-    ReplaySettings settings;
-    settings.width = 320;
-    settings.height = 240;
-    settings.videoProjection = true;
-    SteppedReplay replay(settings);
-    tovrin_test::collectGLErrorsOnCurrentContext();
-    const std::vector<unsigned char> programFrame = replay.drawAndReadFrameAt(30.0);
-    const std::vector<unsigned char> nextFrame = replay.drawAndReadFrameAt(30.2);
-    tovrin_test::expectNoGLErrors();
+    const std::vector<std::vector<unsigned char>> drawn = render_test::programFrames(320, 240, {30.0, 30.2});
+    const std::vector<unsigned char>& programFrame = drawn[0];
+    const std::vector<unsigned char>& nextFrame = drawn[1];
 
     EXPECT_TRUE(png == programFrame) << "the PNG frame differs from the program's frame at 30 s";
     const double sameFrameDb = render_test::psnr(encoded, programFrame);
@@ -156,14 +149,7 @@ TEST(RenderGLTest, BrokenFlightRendersUpToItsBadLineAndLeavesTheProgramsLog)
     EXPECT_EQ(tovrin_test::readFile("log.txt"), "the program's log\n");
     EXPECT_TRUE(render_test::exists("render_log.txt"));
 
-    ReplaySettings settings;
-    settings.width = 64;
-    settings.height = 48;
-    settings.videoProjection = true;
-    SteppedReplay replay(settings);
-    tovrin_test::collectGLErrorsOnCurrentContext();
-    const std::vector<unsigned char> programFrame = replay.drawAndReadFrameAt(1.5);
-    tovrin_test::expectNoGLErrors();
+    const std::vector<unsigned char> programFrame = render_test::programFrames(64, 48, {1.5})[0];
     EXPECT_TRUE(render_test::decodeFirstFrame("frames/frame_000003.png", 64, 48) == programFrame)
         << "the last frame before the bad line differs from the program's frame at 1.5 s";
 }

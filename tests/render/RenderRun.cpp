@@ -180,7 +180,7 @@ std::vector<std::string> probeStreams(const std::string& file)
 {
     std::istringstream output(commandOutput(
         "ffprobe -v error -count_frames -show_entries "
-        "stream=codec_type,codec_name,pix_fmt,width,height,nb_read_frames,duration,sample_rate "
+        "stream=codec_type,codec_name,profile,pix_fmt,width,height,r_frame_rate,nb_read_frames,duration,sample_rate "
         "-of compact=nokey=0:print_section=0 '" + file + "'"));
     std::vector<std::string> streams;
     std::string line;
@@ -208,15 +208,36 @@ std::string probeValue(const std::string& line, const std::string& key)
     return "";
 }
 
+namespace {
+
+// The first video frame of `file` as raw `pixelFormat` bytes, `bytes` of them expected.
+std::string decodeFirstFrameAs(const std::string& file, const std::string& pixelFormat, size_t bytes)
+{
+    const std::string raw = commandOutput("ffmpeg -v error -i '" + file + "' -frames:v 1 -f rawvideo -pix_fmt " +
+                                          pixelFormat + " -");
+    if (raw.size() != bytes) {
+        ADD_FAILURE() << "decoding " << file << " gave " << raw.size() << " bytes";
+        return std::string();
+    }
+    return raw;
+}
+
+} // namespace
+
 std::vector<unsigned char> decodeFirstFrame(const std::string& file, int width, int height)
 {
-    const std::string raw = commandOutput("ffmpeg -v error -i '" + file +
-                                          "' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
-    if (raw.size() != size_t(width) * size_t(height) * 3) {
-        ADD_FAILURE() << "decoding " << file << " gave " << raw.size() << " bytes";
-        return std::vector<unsigned char>();
-    }
+    const std::string raw = decodeFirstFrameAs(file, "rgb24", size_t(width) * size_t(height) * 3);
     return std::vector<unsigned char>(raw.begin(), raw.end());
+}
+
+std::vector<unsigned short> decodeFirstFrame16(const std::string& file, int width, int height)
+{
+    const std::string raw = decodeFirstFrameAs(file, "rgb48le", size_t(width) * size_t(height) * 6);
+    std::vector<unsigned short> values(raw.size() / 2);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<unsigned short>(static_cast<unsigned char>(raw[2 * i]) |
+                                                static_cast<unsigned char>(raw[2 * i + 1]) << 8);
+    return values;
 }
 
 double psnr(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)

@@ -57,6 +57,8 @@ std::string probeValue(const std::string& line, const std::string& key);
 
 // The first video frame of `file` (a video or a PNG) decoded to RGB, top row first.
 std::vector<unsigned char> decodeFirstFrame(const std::string& file, int width, int height);
+// The same at 16 bits a channel (a 16-bit PNG keeps them all).
+std::vector<unsigned short> decodeFirstFrame16(const std::string& file, int width, int height);
 // PSNR in dB of two RGB images of equal size over all channels (infinity when equal).
 double psnr(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b);
 

@@ -1,8 +1,9 @@
 // A render stopped partway (Ctrl-C, SIGTERM, or killed outright) and run again with the same
 // command: it goes on from its first missing frame, draws no frame twice and ends in the very
 // video and frames one uninterrupted render gives; a changed option is refused instead of mixing
-// two renders; the work folder is gone once the video is complete. Pieces of 4 frames
-// (TOVRIN_RENDER_PIECE_FRAMES), so a 12-frame render is three pieces and a stop falls inside one.
+// two renders; the work folder is gone once the video is complete, whatever the video's codec
+// (H.264, VP9 or ProRes pieces). Pieces of 4 frames (TOVRIN_RENDER_PIECE_FRAMES), so a 12-frame
+// render is three pieces and a stop falls inside one.
 #include "RenderRun.h"
 
 #include "support/TestPaths.h"
@@ -52,7 +53,7 @@ std::string decodedFrames(const std::string& file, const std::string& stream)
 
 struct ResumeRow {
     const char* name;
-    bool video;       // --out NAME.mp4 (with sound)
+    const char* video; // --out NAME<video> (with sound): ".mp4", ".mov", ".webm"; "" for none
     bool frames;      // --frames-dir NAME-frames
     int signal;
     bool graceful;    // the stop line says where it stopped; else the process is killed at once
@@ -67,8 +68,8 @@ void PrintTo(const ResumeRow& row, std::ostream* out)
 std::vector<std::string> outputsOf(const ResumeRow& row, const std::string& name)
 {
     std::vector<std::string> outputs;
-    if (row.video)
-        outputs.insert(outputs.end(), {"--out", name + ".mp4"});
+    if (*row.video != '\0')
+        outputs.insert(outputs.end(), {"--out", name + row.video});
     if (row.frames)
         outputs.insert(outputs.end(), {"--frames-dir", name + "-frames"});
     return outputs;
@@ -81,7 +82,8 @@ TEST_P(ResumeGLTest, GoesOnFromTheFirstMissingFrameToTheSameVideoAndFrames)
     const ResumeRow& row = GetParam();
     render_test::linkRunDirectory();
     setenv("TOVRIN_RENDER_PIECE_FRAMES", "4", 1);
-    const render_test::RunResult whole = render_test::runRender(renderOf({"--out", "whole.mp4", "--frames-dir", "whole"}));
+    const std::string wholeVideo = std::string("whole") + (*row.video != '\0' ? row.video : ".mp4");
+    const render_test::RunResult whole = render_test::runRender(renderOf({"--out", wholeVideo, "--frames-dir", "whole"}));
     ASSERT_EQ(whole.exitStatus, 0) << whole.errorOutput;
 
     render_test::RunSettings stop;
@@ -112,10 +114,15 @@ TEST_P(ResumeGLTest, GoesOnFromTheFirstMissingFrameToTheSameVideoAndFrames)
             << first.errorOutput;
     }
 
-    if (row.video) {
-        for (const char* stream : {"v", "a"})
-            EXPECT_EQ(decodedFrames("resumed.mp4", stream), decodedFrames("whole.mp4", stream)) << "stream " << stream;
-        EXPECT_FALSE(render_test::exists(".resumed.mp4.parts")) << "the work folder is left";
+    if (*row.video != '\0') {
+        const std::string resumed = std::string("resumed") + row.video;
+        for (const char* stream : {"v", "a"}) {
+            const std::string frames = decodedFrames(resumed, stream);
+            EXPECT_FALSE(frames.empty()) << "stream " << stream;
+            EXPECT_EQ(frames, decodedFrames(wholeVideo, stream)) << "stream " << stream;
+        }
+        EXPECT_EQ(render_test::probeValue(render_test::probeStreams(resumed).at(0), "nb_read_frames"), "12");
+        EXPECT_FALSE(render_test::exists("." + resumed + ".parts")) << "the work folder is left";
     }
     if (row.frames) {
         EXPECT_EQ(render_test::namesStartingWith("resumed-frames", ""), render_test::namesStartingWith("whole", ""));
@@ -125,9 +132,13 @@ TEST_P(ResumeGLTest, GoesOnFromTheFirstMissingFrameToTheSameVideoAndFrames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, ResumeGLTest,
-                         ::testing::Values(ResumeRow{"VideoCtrlC", true, false, SIGINT, true},
-                                           ResumeRow{"FramesTerminated", false, true, SIGTERM, true},
-                                           ResumeRow{"BothKilled", true, true, SIGKILL, false}),
+                         ::testing::Values(ResumeRow{"VideoCtrlC", ".mp4", false, SIGINT, true},
+                                           ResumeRow{"FramesTerminated", "", true, SIGTERM, true},
+                                           ResumeRow{"BothKilled", ".mp4", true, SIGKILL, false},
+                                           // VP9 pieces, each from a key frame; Opus over the whole.
+                                           ResumeRow{"WebmCtrlC", ".webm", false, SIGINT, true},
+                                           // ProRes pieces; PCM sound.
+                                           ResumeRow{"MovCtrlC", ".mov", false, SIGINT, true}),
                          [](const ::testing::TestParamInfo<ResumeRow>& row) { return std::string(row.param.name); });
 
 // A stopped render, then the same outputs asked for with one option changed: each is refused in one
@@ -158,6 +169,9 @@ TEST(ChangedOptionGLTest, IsRefusedAndTheStoppedRenderGoesOn)
         {{"--out", "other.mp4", "--size", "80x60"},
          R"(the frames folder f holds the unfinished render of another command \(size 80x60 against 64x48 there\); )"
          R"(run that command again to finish it, or remove f/\.tovrin-render-frames to draw every frame of this one)"},
+        // 16-bit frames after 8-bit ones would make one folder of two kinds of PNG.
+        {{"--out", "other.mp4", "--frames-depth", "16"},
+         R"(the frames folder f holds the unfinished render of another command \(encoder png16 against png there\))"},
     };
     for (const auto& row : rows) {
         std::vector<std::string> arguments = renderOf(outputs);

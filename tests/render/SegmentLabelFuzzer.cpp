@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     fuzzCheck(label.count >= 1 && label.index >= 0 && label.index < label.count);
-    fuzzCheck(label.fps >= 1 && label.fps <= maxFps && label.width >= 2 && label.height >= 2);
+    fuzzCheck(label.fps.frames >= label.fps.seconds && label.fps.frames <= maxFps * label.fps.seconds && label.width >= 2 && label.height >= 2);
     fuzzCheck(label.first <= label.end && label.end <= label.total && label.total <= maxVideoFrames);
     SegmentLabel again;
     fuzzCheck(parseSegmentLabel(label.text(), again, problem));

@@ -28,7 +28,7 @@ TEST(VideoFileTest, FinishRefusesAFileWithoutAFrame)
     VideoFile video;
     std::string error;
     ASSERT_TRUE(file.create("empty.mp4", error)) << error;
-    ASSERT_TRUE(video.open(file, 64, 48, 5, nullptr, error)) << error;
+    ASSERT_TRUE(video.open(file, 64, 48, FrameRate{5, 1}, nullptr, error)) << error;
     EXPECT_FALSE(video.finish(error));
     EXPECT_EQ(error, "no frame was encoded, and a video without one is no video");
 }
