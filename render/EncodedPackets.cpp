@@ -8,6 +8,19 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+AVCodecContext* newEncoder(const char* encoderName, const std::string& kind, const AVCodec*& codec, std::string& error)
+{
+    codec = avcodec_find_encoder_by_name(encoderName);
+    if (codec == nullptr) {
+        error = "this FFmpeg has no " + kind + " encoder (" + encoderName + ")";
+        return nullptr;
+    }
+    AVCodecContext* encoder = avcodec_alloc_context3(codec);
+    if (encoder == nullptr)
+        error = "out of memory for the " + kind + " encoder";
+    return encoder;
+}
+
 bool writeEncodedPackets(AVCodecContext* encoder, AVStream* stream, AVFormatContext* file, std::string& error)
 {
     AVPacket* packet = av_packet_alloc();

@@ -1,14 +1,18 @@
-// What the video file's two encoders share: moving finished packets from an encoder into the
-// MP4 muxer, the options an encoder did not take, and FFmpeg's error codes as text.
+// What the video file's two encoders share: finding an encoder, moving finished packets from it
+// into the muxer, the options an encoder did not take, and FFmpeg's error codes as text.
 #pragma once
 
 #include <string>
 
+struct AVCodec;
 struct AVCodecContext;
 struct AVDictionary;
 struct AVFormatContext;
 struct AVStream;
 
+// A new context of FFmpeg's encoder `encoderName` (for `kind`, e.g. "H.264", in the messages), its
+// codec in `codec`; null with the reason in `error` when this FFmpeg lacks it or memory runs out.
+AVCodecContext* newEncoder(const char* encoderName, const std::string& kind, const AVCodec*& codec, std::string& error);
 // Writes every packet `encoder` has ready into `stream` of `file` (interleaved by time);
 // false with the reason in `error` when the encoder or the file fails.
 bool writeEncodedPackets(AVCodecContext* encoder, AVStream* stream, AVFormatContext* file, std::string& error);

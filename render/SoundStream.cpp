@@ -48,16 +48,10 @@ bool SoundStream::open(AVFormatContext* muxer, const VideoFormat& format, int ra
 {
     file = muxer;
     name = format.soundName;
-    const AVCodec* codec = avcodec_find_encoder_by_name(format.soundEncoder);
-    if (codec == nullptr) {
-        error = "this FFmpeg has no " + name + " encoder (" + format.soundEncoder + ")";
+    const AVCodec* codec = nullptr;
+    encoder = newEncoder(format.soundEncoder, name, codec, error);
+    if (encoder == nullptr)
         return false;
-    }
-    encoder = avcodec_alloc_context3(codec);
-    if (encoder == nullptr) {
-        error = "out of memory for the " + name + " encoder";
-        return false;
-    }
     encoder->sample_fmt = sampleFormatOf(codec);
     encoder->sample_rate = format.soundRate > 0 ? format.soundRate : rate;
     av_channel_layout_default(&encoder->ch_layout, channels);

@@ -115,16 +115,10 @@ bool VideoFile::openEncoder(int width, int height, const FrameRate& fps, std::st
     const std::string name = format.videoName;
     if (!formatTakesQuality(format, quality, error))
         return false;
-    const AVCodec* codec = avcodec_find_encoder_by_name(format.videoEncoder);
-    if (codec == nullptr) {
-        error = "this FFmpeg has no " + name + " encoder (" + format.videoEncoder + ")";
+    const AVCodec* codec = nullptr;
+    encoder = newEncoder(format.videoEncoder, name, codec, error);
+    if (encoder == nullptr)
         return false;
-    }
-    encoder = avcodec_alloc_context3(codec);
-    if (encoder == nullptr) {
-        error = "out of memory for the " + name + " encoder";
-        return false;
-    }
     encoder->width = width;
     encoder->height = height;
     encoder->pix_fmt = av_get_pix_fmt(format.pixelFormat);
