@@ -22,13 +22,48 @@ bool drawnFromLight()
     return Camera_ProjectionMatrix[3][2] < -10.0;
 }
 
+// The sphere's rings: ring 0 is the top, ring 28 the bottom (texture coordinate y = ring / 28),
+// and column c sits at longitude (c - 1) turns / 40 (texture coordinate x = c / 40).
+const float bandCount = 28.0;
+const float segmentCount = 40.0;
+
+// The unit-sphere point of a ring and column, in the sphere's own space.
+vec3 spherePoint(float ring, float column)
+{
+    float latitude = (ring / bandCount - 0.5) * 3.1415926;
+    float longitude = (column - 1.0) * 6.2831852 / segmentCount;
+    return vec3(cos(longitude) * cos(latitude), sin(longitude) * cos(latitude), -sin(latitude));
+}
+
+// The water, a square of half-width 100 at height 0, is drawn after the sky and hides every
+// direction whose ray meets it inside the square and nearer than the far plane (100). Seen from
+// above the water, those are all directions at least a certain angle below the horizon; this is
+// the first ring of the sphere (counted from the top) that lies wholly among them, or 28.
+float firstHiddenRing(vec3 viewer)
+{
+    float toEdge = 100.0 - max(abs(viewer.x), abs(viewer.z));
+    if (viewer.y <= 0.2 || viewer.y >= 98.0 || toEdge <= 0.0)
+        return bandCount;
+    float depression = max(asin(viewer.y / 98.0), atan(viewer.y, toEdge));
+    return min(ceil((depression / 3.1415926 + 0.5) * bandCount), bandCount);
+}
+
 void main()
 {
     texcoord = in_Texcoord;
-    vec3 offset = (Model_TransformMatrix * vec4(in_Position, 1.0)).xyz;
+    vec3 point = in_Position;
+
+    // In the main pass the sky below the first hidden ring is never seen: every ring below the next
+    // one takes that next ring's place, so the bands under it have no area and are not drawn. The
+    // band between the two moves only within the hidden part of the sky.
+    float ring = round(in_Texcoord.y * bandCount);
+    bool mirrored = determinant(mat3(Model_TransformMatrix)) < 0.0;
+    float lastDrawnRing = firstHiddenRing(Camera_InverseTranslationMatrix[3].xyz) + 1.0;
+    if (!mirrored && ring >= lastDrawnRing)
+        point = spherePoint(lastDrawnRing, round(in_Texcoord.x * segmentCount));
+    vec3 offset = (Model_TransformMatrix * vec4(point, 1.0)).xyz;
 
     // The direction of this point of the sky in the unmirrored world, for the glow around the light.
-    bool mirrored = determinant(mat3(Model_TransformMatrix)) < 0.0;
     skyDirection = mirrored ? offset * vec3(1.0, -1.0, 1.0) : offset;
 
     // In the mirrored scene only the sky above the horizon is reflected; a few degrees of margin

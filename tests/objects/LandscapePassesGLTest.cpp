@@ -11,6 +11,7 @@
 #include "objects/SceneObject_LightSphere.h"
 #include "objects/SceneObject_Skysphere.h"
 #include "objects/SceneObject_Terrain.h"
+#include "objects/SceneObject_Water.h"
 #include "resources/TextureManager.h"
 #include "scene/SceneObject_FBO.h"
 #include "scene/SceneObject_RenderFromLight.h"
@@ -68,7 +69,12 @@ protected:
 
 TEST_F(SkyPassesGLTest, MainPassCoversTheWholeView)
 {
+    // At the water's level: from above it the sky leaves out what the water will cover (see
+    // SkyAndWaterGLTest below).
+    const Vector3 position = Camera::instance().position;
+    Camera::instance().position.y = 0.0f;
     target->traverse(Matrix4(), MainPass);
+    Camera::instance().position = position;
     const std::vector<bool> rows = coveredRows();
     EXPECT_EQ(std::count(rows.begin(), rows.end(), true), size);
 }
@@ -85,6 +91,107 @@ TEST_F(SkyPassesGLTest, MirroredSceneShowsOnlyTheSkyAboveTheHorizon)
     EXPECT_TRUE(rows.front()) << "the reflected sky is missing";
     EXPECT_FALSE(rows.back()) << "sky from below the horizon is mirrored";
 }
+
+// The sky and the water drawn as the main pass draws them, with the real programs, from poses
+// above the water, at its edge, high up and below it. The sky leaves out what the water hides
+// below the horizon; every pixel must still be covered by one or the other.
+struct SkyAndWaterPose {
+    const char* name;
+    Vector3 eye;
+    Vector3 direction;
+    Vector3 up;
+};
+
+// Test listings show the row's name.
+void PrintTo(const SkyAndWaterPose& row, std::ostream* out) { *out << row.name; }
+
+class SkyAndWaterGLTest : public GLTest, public ::testing::WithParamInterface<SkyAndWaterPose> {
+protected:
+    static constexpr int width = 64;
+    static constexpr int height = 48;
+
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        tovrin_test::buildRunPrograms();
+        const std::string textures = tovrin_test::runDir() + "/textures/";
+        ASSERT_TRUE(TextureManager::instance().loadTexture("skysphere", textures + "skysphere2.jpg", true));
+        ASSERT_TRUE(TextureManager::instance().loadTexture("water_bump", textures + "waterBump2.JPG", true));
+        // What the water reads; their contents do not matter here, only that they exist.
+        reflection = std::make_unique<SceneObject_FBO>(16, 16, "scene_reflection", false);
+        refraction = std::make_unique<SceneObject_FBO>(16, 16, "scene_refraction", false);
+        shadowMap = std::make_unique<SceneObject_FBO>(16, 16, "fbo_light_color", true);
+        sky = std::make_unique<SceneObject_Skysphere>();
+        sky->setLocalMatrix(scale(Matrix4(), Vector3(100, 100, 100)) * rotate(Matrix4(), 270, Vector3(1, 0, 0)));
+        water = std::make_unique<SceneObject_Water>();
+        water->setLocalMatrix(scale(Matrix4(), Vector3(1, -1, 1)));
+        target = std::make_unique<SceneObject_FBO>(width, height, "sky_and_water", false);
+        target->addChild(sky.get());
+        target->addChild(water.get());
+        // The camera is shared by every test of the process: its pose is put back afterwards.
+        savedPosition = Camera::instance().position;
+        savedView = Camera::instance().view;
+        // The state the program sets at start-up.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+    }
+
+    void TearDown() override
+    {
+        Camera::instance().position = savedPosition;
+        Camera::instance().view = savedView;
+        GLTest::TearDown();
+    }
+
+    // Pixels of the target that neither the sky nor the water drew: their depth is still the
+    // cleared 1.0 (the sky lies just inside the far plane).
+    int uncoveredPixels()
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target->framebuffer);
+        std::vector<float> depth(width * height);
+        glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        return static_cast<int>(std::count(depth.begin(), depth.end(), 1.0f));
+    }
+
+    std::unique_ptr<SceneObject_FBO> reflection;
+    std::unique_ptr<SceneObject_FBO> refraction;
+    std::unique_ptr<SceneObject_FBO> shadowMap;
+    std::unique_ptr<SceneObject_Skysphere> sky;
+    std::unique_ptr<SceneObject_Water> water;
+    std::unique_ptr<SceneObject_FBO> target;
+    Vector3 savedPosition;
+    Matrix4 savedView;
+};
+
+TEST_P(SkyAndWaterGLTest, EveryPixelShowsSkyOrWater)
+{
+    const SkyAndWaterPose& row = GetParam();
+    Camera& camera = Camera::instance();
+    camera.position = row.eye;
+    camera.view = lookAt(row.eye, row.eye + row.direction, row.up);
+
+    target->traverse(Matrix4(), MainPass);
+
+    EXPECT_EQ(uncoveredPixels(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Poses, SkyAndWaterGLTest,
+    ::testing::Values(
+        SkyAndWaterPose{"OverTheIslandLookingAhead", Vector3(12.5f, 4.2f, 50.0f), Vector3(0.0f, -0.06f, -1.0f),
+                        Vector3(0, 1, 0)},
+        SkyAndWaterPose{"StraightDown", Vector3(12.5f, 20.0f, 12.5f), Vector3(0, -1, 0), Vector3(0, 0, -1)},
+        SkyAndWaterPose{"JustAboveTheWater", Vector3(0.0f, 0.3f, 0.0f), Vector3(1.0f, -1.0f, 0.0f), Vector3(0, 1, 0)},
+        SkyAndWaterPose{"LookingOverTheSquaresEdge", Vector3(90.0f, 25.0f, 0.0f), Vector3(1.0f, -0.6f, 0.0f),
+                        Vector3(0, 1, 0)},
+        SkyAndWaterPose{"LookingAlongTheEdge", Vector3(95.0f, 8.0f, 0.0f), Vector3(0.0f, -0.4f, 1.0f),
+                        Vector3(0, 1, 0)},
+        SkyAndWaterPose{"HighEnoughForTheFarPlane", Vector3(0.0f, 80.0f, 0.0f), Vector3(1.0f, -1.2f, 0.0f),
+                        Vector3(0, 1, 0)},
+        SkyAndWaterPose{"BelowTheWater", Vector3(5.0f, -2.0f, 5.0f), Vector3(0.3f, -1.0f, 0.0f), Vector3(0, 1, 0)}),
+    [](const ::testing::TestParamInfo<SkyAndWaterPose>& info) { return info.param.name; });
 
 // The light-view pass as the pipeline draws it: a float target "fbo_light_color" holding the
 // light-view node, with the real programs, the generated textures and the real nodes beneath.
