@@ -53,14 +53,14 @@ void main()
     texcoord = in_Texcoord;
     vec3 point = in_Position;
 
-    // In the main pass the sky below the first hidden ring is never seen: every ring below the next
-    // one takes that next ring's place, so the bands under it have no area and are not drawn. The
-    // band between the two moves only within the hidden part of the sky.
+    // In the main pass the sky below the first hidden ring is never seen: every ring below it takes
+    // its place, so the bands under it have no area and are not drawn. (The moved points are that
+    // ring's own, worked out here; the band just under it keeps at most a sliver along the ring.)
     float ring = round(in_Texcoord.y * bandCount);
     bool mirrored = determinant(mat3(Model_TransformMatrix)) < 0.0;
-    float lastDrawnRing = firstHiddenRing(Camera_InverseTranslationMatrix[3].xyz) + 1.0;
-    if (!mirrored && ring >= lastDrawnRing)
-        point = spherePoint(lastDrawnRing, round(in_Texcoord.x * segmentCount));
+    float hiddenRing = firstHiddenRing(Camera_InverseTranslationMatrix[3].xyz);
+    if (!mirrored && ring > hiddenRing)
+        point = spherePoint(hiddenRing, round(in_Texcoord.x * segmentCount));
     vec3 offset = (Model_TransformMatrix * vec4(point, 1.0)).xyz;
 
     // The direction of this point of the sky in the unmirrored world, for the glow around the light.
