@@ -27,7 +27,8 @@ bool drawnFromLight()
 const float bandCount = 28.0;
 const float segmentCount = 40.0;
 
-// The unit-sphere point of a ring and column, in the sphere's own space.
+// The unit-sphere point of a ring and column, in the sphere's own space, with the same rounded
+// half and full turns as the node that builds the sphere, so a moved point lands on its ring.
 vec3 spherePoint(float ring, float column)
 {
     float latitude = (ring / bandCount - 0.5) * 3.1415926;
